@@ -1,0 +1,46 @@
+#include "core/convert.h"
+
+namespace pelmora {
+
+int32_t ScanPosition = 1;
+
+namespace {
+
+    const GbkText kGraveAccent("`");
+
+    bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+} // namespace
+
+GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextArray& table)
+{
+    const int32_t length = TextLength(input);
+    const std::string_view bytes = input.bytes();
+    GbkText result;
+    TextArray fields;
+
+    ScanPosition = 1; // it already is between conversions; this keeps the cursor inside the input
+    while (ScanPosition <= length) {
+        if (!isLeadByte(bytes[static_cast<std::size_t>(ScanPosition - 1)])) {
+            ScanPosition += 1;
+            continue;
+        }
+        if (ScanPosition == length)
+            break; // a lone lead byte at the end is no character
+        const int32_t lines = table.Count();
+        for (int32_t j = 1; j <= lines; ++j) {
+            fields = SplitText(table.At(j), kGraveAccent);
+            const GbkText unit = TextMid(input, ScanPosition, 2);
+            if (CompareText(fields.At(1), unit) == 0) {
+                result = JoinTexts(std::move(result), separator, fields.At(2));
+                break;
+            }
+        }
+        ScanPosition += 2;
+    }
+
+    ScanPosition = 1;
+    return result;
+}
+
+} // namespace pelmora

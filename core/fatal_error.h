@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pelmora {
+
+// Receives the full text of the fatal error box, GBK bytes, and shows it. The process ends
+// when the reporter returns, so a reporter that shows a box returns only once it is closed.
+// It must not allocate through the text values: memory may be what ran out.
+using FatalErrorReporter = void (*)(std::string_view boxText);
+
+// Replaces the reporter; nullptr restores the default, which writes the text to standard
+// error (as UTF-8 where the conversion is possible, else as the GBK bytes themselves).
+void SetFatalErrorReporter(FatalErrorReporter reporter);
+
+// Builds the box text for an error code and a GBK message: "运行时出错!" and two CR LF;
+// then, when the code is not 0, "错误代码：", the code and two CR LF; then, when there is a
+// message, "错误信息：", the message and one CR LF. Writes at most out.size() bytes into out
+// and returns the number written; the text is cut where out is too small.
+std::size_t FormatFatalErrorText(int32_t code, std::string_view message, char* out,
+                                 std::size_t capacity);
+
+// Hands the box text to the reporter, then ends the process at once with exit code -1.
+// Nothing registered with atexit runs: the exit routine is skipped on purpose.
+[[noreturn]] void RaiseFatalError(int32_t code, std::string_view message);
+
+// The fatal error for an allocation of `bytes` bytes that could not be made.
+[[noreturn]] void RaiseOutOfMemory(std::size_t bytes);
+
+// The fatal errors of a list index out of range.
+[[noreturn]] void RaiseIndexBelowOne();
+[[noreturn]] void RaiseIndexAboveCount();
+
+} // namespace pelmora
