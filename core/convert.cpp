@@ -17,7 +17,6 @@ GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextAr
     const int32_t length = TextLength(input);
     const std::string_view bytes = input.bytes();
     GbkText result;
-    TextArray fields;
 
     ScanPosition = 1; // it already is between conversions; this keeps the cursor inside the input
     while (ScanPosition <= length) {
@@ -29,7 +28,8 @@ GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextAr
             break; // a lone lead byte at the end is no character
         const int32_t lines = table.Count();
         for (int32_t j = 1; j <= lines; ++j) {
-            fields = SplitText(table.At(j), kGraveAccent);
+            // Each line's fields live only while that line is compared.
+            const TextArray fields = SplitText(table.At(j), kGraveAccent);
             const GbkText unit = TextMid(input, ScanPosition, 2);
             if (CompareText(fields.At(1), unit) == 0) {
                 result = JoinTexts(std::move(result), separator, fields.At(2));

@@ -1,7 +1,6 @@
 #include "core/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pelmora {
 namespace {
@@ -16,49 +15,93 @@ namespace {
 
     bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
+    char* allocateBytes(uint32_t capacity)
+    {
+        return FatalAllocator<char>().allocate(std::size_t { capacity } + 1);
+    }
+
 } // namespace
 
 GbkText::GbkText(std::string_view bytes)
 {
+    m_inline[0] = '\0';
     requireTextLength(static_cast<int64_t>(bytes.size()));
     if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
-        m_bytes.assign(bytes.data(), bytes.size());
+        assignTrusted(bytes.data(), static_cast<uint32_t>(bytes.size()));
         return;
     }
-    m_bytes.reserve(bytes.size());
+    std::vector<char> kept;
+    kept.reserve(bytes.size());
     for (const char byte : bytes) {
         if (byte != '\0')
-            m_bytes.push_back(byte);
+            kept.push_back(byte);
     }
+    assignTrusted(kept.data(), static_cast<uint32_t>(kept.size()));
 }
 
-GbkText::GbkText(Trusted, std::string_view bytes)
-    : m_bytes(bytes.data(), bytes.size())
+GbkText::GbkText(const GbkText& other)
 {
+    m_inline[0] = '\0';
+    assignTrusted(other.data(), other.m_size);
+}
+
+GbkText& GbkText::operator=(const GbkText& other)
+{
+    if (this != &other)
+        assignTrusted(other.data(), other.m_size);
+    return *this;
+}
+
+void GbkText::assignLong(const char* bytes, uint32_t size)
+{
+    if (size > capacity()) {
+        char* block = allocateBytes(size);
+        release();
+        m_heap = block;
+        m_capacity = size;
+    }
+    char* to = data();
+    if (size <= kInlineCapacity)
+        copySmall(to, bytes, size);
+    else
+        std::memcpy(to, bytes, size);
+    to[size] = '\0';
+    m_size = size;
 }
 
 void GbkText::appendParts(std::initializer_list<std::string_view> parts)
 {
-    int64_t total = static_cast<int64_t>(m_bytes.size());
+    int64_t total = m_size;
     for (const std::string_view part : parts)
         total += static_cast<int64_t>(part.size());
     requireTextLength(total);
 
-    const auto needed = static_cast<std::size_t>(total);
-    if (needed > m_bytes.capacity()) {
-        // Grow into new storage while the old one stays alive: a part may point into it.
-        Storage grown;
-        grown.reserve(std::max<std::size_t>(
-            needed, std::min<std::size_t>(2 * m_bytes.capacity(), kMaxTextLength)));
-        grown.append(m_bytes);
-        for (const std::string_view part : parts)
-            grown.append(part.data(), part.size());
-        m_bytes.swap(grown);
-        return;
+    const auto needed = static_cast<uint32_t>(total);
+    char* to = data();
+    char* old = nullptr;
+    if (needed > capacity()) {
+        // Grow geometrically into a new block, keeping the old one until the parts are copied:
+        // a part may point into it.
+        const uint32_t grown = static_cast<uint32_t>(
+            std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t { capacity() }, kMaxTextLength)));
+        char* block = allocateBytes(grown);
+        std::memcpy(block, to, m_size);
+        old = m_capacity ? m_heap : nullptr;
+        m_heap = block;
+        m_capacity = grown;
+        to = block;
     }
-    // Enough room: nothing moves, so parts that point into this text stay valid.
-    for (const std::string_view part : parts)
-        m_bytes.append(part.data(), part.size());
+    // Parts are copied after the current end, so parts that point into this text's own bytes
+    // read them unchanged.
+    uint32_t size = m_size;
+    for (const std::string_view part : parts) {
+        std::memcpy(to + size, part.data(), part.size());
+        size += static_cast<uint32_t>(part.size());
+    }
+    to[size] = '\0';
+    m_size = size;
+    if (old)
+        std::free(old);
 }
 
 TextArray::TextArray(TextArray&& other) noexcept
@@ -74,28 +117,19 @@ TextArray& TextArray::operator=(TextArray&& other) noexcept
     if (this != &other) {
         for (int32_t i = 0; i < kInline; ++i)
             m_inline[i] = std::move(other.m_inline[i]);
-        m_spilled = std::move(other.m_spilled);
+        if (!m_spilled.empty() || !other.m_spilled.empty()) {
+            m_spilled = std::move(other.m_spilled);
+            other.m_spilled.clear();
+        }
         m_count = std::exchange(other.m_count, 0);
-        other.m_spilled.clear();
     }
     return *this;
 }
 
-const GbkText& TextArray::At(int32_t i) const
-{
-    if (i < 1)
-        RaiseIndexBelowOne();
-    if (i > m_count)
-        RaiseIndexAboveCount();
-    return m_count <= kInline ? m_inline[i - 1] : m_spilled[static_cast<std::size_t>(i - 1)];
-}
-
-GbkText& TextArray::appendSlot()
+GbkText& TextArray::appendSpilled()
 {
     if (m_count == INT32_MAX)
         RaiseOutOfMemory(SIZE_MAX);
-    if (m_count < kInline)
-        return m_inline[m_count++];
     if (m_count == kInline) {
         m_spilled.reserve(2 * kInline);
         for (GbkText& text : m_inline)
@@ -110,84 +144,38 @@ void TextArray::Append(GbkText text)
     appendSlot() = std::move(text);
 }
 
-void TextArray::appendTrusted(std::string_view bytes)
+void SplitTextAtString(TextArray& pieces, const GbkText& text, const GbkText& delimiter)
 {
-    appendSlot().m_bytes.assign(bytes.data(), bytes.size());
-}
-
-int32_t TextLength(const GbkText& text)
-{
-    return static_cast<int32_t>(text.bytes().size());
-}
-
-GbkText TextMid(const GbkText& text, int32_t start, int32_t length)
-{
-    const int32_t total = TextLength(text);
-    if (start < 1 || start > total || length < 1)
-        return GbkText();
-    const int32_t count = std::min(length, total - start + 1);
-    return GbkText(GbkText::Trusted {},
-                   text.bytes().substr(static_cast<std::size_t>(start - 1),
-                                       static_cast<std::size_t>(count)));
-}
-
-TextArray SplitText(const GbkText& text, const GbkText& delimiter)
-{
-    TextArray pieces;
-    const std::string_view bytes = text.bytes();
-    const std::string_view delim = delimiter.bytes();
-    if (bytes.empty())
-        return pieces;
-    if (delim.empty()) {
-        pieces.appendTrusted(bytes);
-        return pieces;
+    const uint32_t size = text.m_size;
+    const uint32_t width = delimiter.m_size;
+    const char* bytes = text.data();
+    const char* delim = delimiter.data();
+    if (size == 0)
+        return;
+    if (width == 0) {
+        pieces.appendTrusted(bytes, size);
+        return;
     }
 
-    const std::size_t size = bytes.size();
-    const std::size_t width = delim.size();
-    const char first = delim.front();
-    std::size_t pieceStart = 0;
-    std::size_t p = 0;
-    // `remaining` is the number of bytes from p to the end: the scan runs while a whole
-    // delimiter still fits.
-    std::size_t remaining = size;
-    while (remaining >= width) {
+    uint32_t pieceStart = 0;
+    uint32_t p = 0;
+    // The scan runs while a whole delimiter still fits between p and the end.
+    while (size - p >= width) {
         const char byte = bytes[p];
-        if (byte == first && (width == 1 || bytes.compare(p, width, delim) == 0)) {
-            pieces.appendTrusted(bytes.substr(pieceStart, p - pieceStart));
+        if (byte == delim[0] && std::memcmp(bytes + p, delim, width) == 0) {
+            pieces.appendTrusted(bytes + pieceStart, p - pieceStart);
             p += width;
             pieceStart = p;
-            remaining -= width;
         } else if (isLeadByte(byte)) {
-            if (remaining == 1)
-                break; // a lone lead byte at the end: its character is cut off
+            if (p + 1 == size)
+                break;
             p += 2;
-            remaining -= 2;
         } else {
-            p += 1;
-            remaining -= 1;
+            ++p;
         }
     }
     if (pieceStart != size)
-        pieces.appendTrusted(bytes.substr(pieceStart));
-    return pieces;
-}
-
-int32_t CompareText(const GbkText& left, const GbkText& right)
-{
-    const std::string_view a = left.bytes();
-    const std::string_view b = right.bytes();
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    // The shorter text meets its terminating zero first, which is below every byte it holds.
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
+        pieces.appendTrusted(bytes + pieceStart, size - pieceStart);
 }
 
 GbkText JoinTextParts(std::initializer_list<std::string_view> parts)
@@ -199,7 +187,6 @@ GbkText JoinTextParts(std::initializer_list<std::string_view> parts)
 
 GbkText JoinTextParts(GbkText&& head, std::initializer_list<std::string_view> parts)
 {
-    // Appended in place before the move: a part may point into the head's own bytes.
     head.appendParts(parts);
     return std::move(head);
 }
