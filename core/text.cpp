@@ -144,7 +144,7 @@ void TextArray::Append(GbkText text)
     appendSlot() = std::move(text);
 }
 
-void SplitTextAtString(TextArray& pieces, const GbkText& text, const GbkText& delimiter)
+void SplitTextInto(TextArray& pieces, const GbkText& text, const GbkText& delimiter)
 {
     const uint32_t size = text.m_size;
     const uint32_t width = delimiter.m_size;

@@ -85,18 +85,17 @@ private:
         m_size = size;
     }
     void assignLong(const char* bytes, uint32_t size);
-    // assignTrusted from a piece of another text. A short piece of an inline text is moved as
-    // one whole word, whatever its length: no branch on the length, which varies from line to
-    // line of the table and would otherwise be mispredicted.
-    void assignPiece(const GbkText& source, uint32_t offset, uint32_t size)
+    // Fills a text that is still empty and inline with a piece of an inline text. A piece that
+    // fits one word is moved as that whole word, whatever its length: no branch on the length,
+    // which varies from line to line of the table and would otherwise be mispredicted.
+    void initInlinePiece(const GbkText& source, uint32_t offset, uint32_t size)
     {
-        if (source.m_capacity == 0 && m_capacity == 0 && size <= 8 && offset <= 16) {
+        if (size <= 8 && offset <= sizeof m_inline - 8)
             std::memcpy(m_inline, source.m_inline + offset, 8);
-            m_inline[size] = '\0';
-            m_size = size;
-            return;
-        }
-        assignTrusted(source.data() + offset, size);
+        else
+            copySmall(m_inline, source.m_inline + offset, size);
+        m_inline[size] = '\0';
+        m_size = size;
     }
     static void copySmall(char* to, const char* from, uint32_t size);
     // The first position from p on that holds `stop` or a byte of 0x80 or more, or the size.
@@ -106,7 +105,7 @@ private:
 
     friend GbkText TextMid(const GbkText&, int32_t, int32_t);
     friend TextArray SplitText(const GbkText&, const GbkText&);
-    friend void SplitTextAtString(TextArray&, const GbkText&, const GbkText&);
+    friend void SplitTextInto(TextArray&, const GbkText&, const GbkText&);
     friend class TextArray;
     friend GbkText JoinTextParts(std::initializer_list<std::string_view> parts);
     friend GbkText JoinTextParts(GbkText&& head, std::initializer_list<std::string_view> parts);
@@ -149,7 +148,7 @@ public:
 private:
     static constexpr int32_t kInline = 2;
     friend TextArray SplitText(const GbkText&, const GbkText&);
-    friend void SplitTextAtString(TextArray&, const GbkText&, const GbkText&);
+    friend void SplitTextInto(TextArray&, const GbkText&, const GbkText&);
 
     GbkText& appendSlot()
     {
@@ -160,10 +159,10 @@ private:
     GbkText& appendSpilled();
     // Appends bytes taken from another text, which hold no zero byte.
     void appendTrusted(const char* bytes, uint32_t size) { appendSlot().assignTrusted(bytes, size); }
-    // Appends `size` bytes of `text` from byte offset `offset` on.
-    void appendPiece(const GbkText& text, uint32_t offset, uint32_t size)
+    // Appends a piece of an inline text.
+    void appendInlinePiece(const GbkText& text, uint32_t offset, uint32_t size)
     {
-        appendSlot().assignPiece(text, offset, size);
+        appendSlot().initInlinePiece(text, offset, size);
     }
 
     // Holds the elements while there are at most kInline of them; after that all of them
@@ -194,8 +193,8 @@ inline GbkText TextMid(const GbkText& text, int32_t start, int32_t length);
 // - The scan stops when fewer bytes than the delimiter's length remain, and a lone last byte
 //   of 0x80 or more ends it too; whatever follows the last match is the last element.
 inline TextArray SplitText(const GbkText& text, const GbkText& delimiter);
-// SplitText for delimiters other than one byte long, appending to an empty list.
-void SplitTextAtString(TextArray& pieces, const GbkText& text, const GbkText& delimiter);
+// SplitText for any text and delimiter, appending to an empty list.
+void SplitTextInto(TextArray& pieces, const GbkText& text, const GbkText& delimiter);
 
 // -1, 0 or +1: bytes compared as unsigned values; a text that begins the other is smaller.
 inline int32_t CompareText(const GbkText& left, const GbkText& right);
@@ -310,34 +309,32 @@ inline int32_t CompareText(const GbkText& left, const GbkText& right)
 inline TextArray SplitText(const GbkText& text, const GbkText& delimiter)
 {
     TextArray pieces;
-    if (delimiter.m_size != 1) {
-        SplitTextAtString(pieces, text, delimiter);
+    if (delimiter.m_size != 1 || text.m_capacity != 0) {
+        SplitTextInto(pieces, text, delimiter);
         return pieces;
     }
-    // One-byte delimiter: a match is simply that byte on a character boundary.
+    // A short text cut at a one-byte delimiter, as every table line is cut at its grave accent:
+    // a match is simply that byte on a character boundary.
     const uint32_t size = text.m_size;
-    const char* bytes = text.data();
+    const char* bytes = text.m_inline;
     const char only = delimiter.data()[0];
-    const bool inlineText = text.m_capacity == 0;
     uint32_t pieceStart = 0;
     uint32_t p = 0;
     while (p < size) {
         const char byte = bytes[p];
         if (byte == only) {
-            pieces.appendPiece(text, pieceStart, p - pieceStart);
+            pieces.appendInlinePiece(text, pieceStart, p - pieceStart);
             pieceStart = ++p;
         } else if (static_cast<unsigned char>(byte) >= 0x80) {
             if (p + 1 == size)
                 break; // a lone lead byte at the end: its character is cut off
             p += 2;
         } else {
-            ++p;
-            if (inlineText)
-                p = GbkText::skipPlainInline(text, p, only);
+            p = GbkText::skipPlainInline(text, p + 1, only);
         }
     }
     if (pieceStart != size)
-        pieces.appendPiece(text, pieceStart, size - pieceStart);
+        pieces.appendInlinePiece(text, pieceStart, size - pieceStart);
     return pieces;
 }
 
