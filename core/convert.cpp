@@ -6,9 +6,12 @@ int32_t ScanPosition = 1;
 
 namespace {
 
-    const GbkText kGraveAccent("`");
+const GbkText kGraveAccent("`");
 
-    bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+bool isLeadByte(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80;
+}
 
 } // namespace
 

@@ -13,15 +13,15 @@ namespace pelmora {
 // to be handled somewhere, it ends the program with the fatal error that names the number of
 // bytes asked for.
 template<class T>
-struct FatalAllocator {
+struct FatalAllocator
+{
     using value_type = T;
     using is_always_equal = std::true_type;
 
     FatalAllocator() = default;
     template<class U>
     FatalAllocator(const FatalAllocator<U>&) noexcept
-    {
-    }
+    { }
 
     T* allocate(std::size_t count)
     {

@@ -5,9 +5,9 @@
 namespace pelmora {
 namespace {
 
-    constexpr char kReadingTableBytes[] =
+constexpr char kReadingTableBytes[] =
 #include "core/reading_table_bytes.inc"
-        ;
+    ;
 
 } // namespace
 

@@ -5,20 +5,23 @@
 namespace pelmora {
 namespace {
 
-    constexpr int64_t kMaxTextLength = INT32_MAX;
+constexpr int64_t kMaxTextLength = INT32_MAX;
 
-    void requireTextLength(int64_t length)
-    {
-        if (length > kMaxTextLength)
-            RaiseOutOfMemory(static_cast<std::size_t>(length) + 1);
-    }
+void requireTextLength(int64_t length)
+{
+    if (length > kMaxTextLength)
+        RaiseOutOfMemory(static_cast<std::size_t>(length) + 1);
+}
 
-    bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+bool isLeadByte(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80;
+}
 
-    char* allocateBytes(uint32_t capacity)
-    {
-        return FatalAllocator<char>().allocate(std::size_t { capacity } + 1);
-    }
+char* allocateBytes(uint32_t capacity)
+{
+    return FatalAllocator<char>().allocate(std::size_t {capacity} + 1);
+}
 
 } // namespace
 
@@ -83,7 +86,7 @@ void GbkText::appendParts(std::initializer_list<std::string_view> parts)
         // Grow geometrically into a new block, keeping the old one until the parts are copied:
         // a part may point into it.
         const uint32_t grown = static_cast<uint32_t>(
-            std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t { capacity() }, kMaxTextLength)));
+            std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t {capacity()}, kMaxTextLength)));
         char* block = allocateBytes(grown);
         std::memcpy(block, to, m_size);
         old = m_capacity ? m_heap : nullptr;
@@ -105,7 +108,7 @@ void GbkText::appendParts(std::initializer_list<std::string_view> parts)
 }
 
 TextArray::TextArray(TextArray&& other) noexcept
-    : m_inline { std::move(other.m_inline[0]), std::move(other.m_inline[1]) }
+    : m_inline {std::move(other.m_inline[0]), std::move(other.m_inline[1])}
     , m_spilled(std::move(other.m_spilled))
     , m_count(std::exchange(other.m_count, 0))
 {

@@ -23,7 +23,8 @@ class TextArray;
 // empty text is that value everywhere. Texts of up to 23 bytes (a table line, a two-byte
 // unit) are stored inline, without a heap allocation. A text is never longer than INT32_MAX
 // bytes: asking for more is the out-of-memory error.
-class GbkText {
+class GbkText
+{
 public:
     GbkText() noexcept { m_inline[0] = '\0'; }
     explicit GbkText(std::string_view bytes);
@@ -41,7 +42,7 @@ public:
     }
     ~GbkText() { release(); }
 
-    std::string_view bytes() const noexcept { return { data(), m_size }; }
+    std::string_view bytes() const noexcept { return {data(), m_size}; }
     bool empty() const noexcept { return m_size == 0; }
 
     friend bool operator==(const GbkText& a, const GbkText& b) noexcept
@@ -52,7 +53,8 @@ public:
 private:
     static constexpr uint32_t kInlineCapacity = 23;
 
-    struct Trusted { };
+    struct Trusted
+    { };
     // For bytes taken from another text, which are known to hold no zero byte.
     GbkText(Trusted, const char* bytes, uint32_t size) { assignTrusted(bytes, size); }
 
@@ -121,7 +123,8 @@ private:
 // An ordered list of texts numbered from 1. An element that was appended empty reads back as
 // the empty text. Lists of up to two elements (a table line cut at its grave accent) live
 // inline, without a heap allocation. Releasing the list is its destruction.
-class TextArray {
+class TextArray
+{
 public:
     TextArray() = default;
     TextArray(const TextArray&) = default;
@@ -158,7 +161,10 @@ private:
     }
     GbkText& appendSpilled();
     // Appends bytes taken from another text, which hold no zero byte.
-    void appendTrusted(const char* bytes, uint32_t size) { appendSlot().assignTrusted(bytes, size); }
+    void appendTrusted(const char* bytes, uint32_t size)
+    {
+        appendSlot().assignTrusted(bytes, size);
+    }
     // Appends a piece of an inline text.
     void appendInlinePiece(const GbkText& text, uint32_t offset, uint32_t size)
     {
@@ -208,15 +214,14 @@ GbkText JoinTextParts(GbkText&& head, std::initializer_list<std::string_view> pa
 template<std::same_as<GbkText>... Rest>
 GbkText JoinTexts(const GbkText& first, const Rest&... rest)
 {
-    return JoinTextParts({ first.bytes(), rest.bytes()... });
+    return JoinTextParts({first.bytes(), rest.bytes()...});
 }
 
 template<std::same_as<GbkText>... Rest>
 GbkText JoinTexts(GbkText&& first, const Rest&... rest)
 {
-    return JoinTextParts(std::move(first), { rest.bytes()... });
+    return JoinTextParts(std::move(first), {rest.bytes()...});
 }
-
 
 // The conversion calls TextMid, SplitText and CompareText once for every table line it
 // examines, on texts of a few bytes; their definitions are here so that they inline there.
@@ -272,7 +277,7 @@ inline uint32_t GbkText::skipPlainInline(const GbkText& text, uint32_t p, char s
         flags >>= 8 * (p - base);
         const uint32_t left = size - p;
         if (left < 8)
-            flags &= (uint64_t { 1 } << (8 * left)) - 1;
+            flags &= (uint64_t {1} << (8 * left)) - 1;
         if (flags)
             return p + static_cast<uint32_t>(std::countr_zero(flags)) / 8;
         p = base + 8;

@@ -1,72 +1,93 @@
 #include "ui/gbk_boundary.h"
 
-#include <QString>
 #include <bit>
 #include <cerrno>
 #include <iconv.h>
 #include <string>
 
+#include <QString>
+
 namespace pelmora {
 namespace {
 
-    // QString holds UTF-16 in the machine's byte order.
-    static_assert(std::endian::native == std::endian::little);
+// QString holds UTF-16 in the machine's byte order.
+static_assert(std::endian::native == std::endian::little);
 
-    constexpr std::size_t kChunk = 64 * 1024;
-    // U+FFFD REPLACEMENT CHARACTER in GB18030, and in UTF-16LE.
-    constexpr std::string_view kReplacementGb18030 = "\x84\x31\xA4\x37";
-    constexpr std::string_view kReplacementUtf16 = "\xFD\xFF";
+constexpr std::size_t kChunk = 64 * 1024;
+// U+FFFD REPLACEMENT CHARACTER in GB18030, and in UTF-16LE.
+constexpr std::string_view kReplacementGb18030 = "\x84\x31\xA4\x37";
+constexpr std::string_view kReplacementUtf16 = "\xFD\xFF";
 
-    // An iconv conversion descriptor, closed when it goes out of scope.
-    class Converter {
-    public:
-        Converter(const char* to, const char* from)
-            : m_cd(iconv_open(to, from))
-        {
-        }
-        ~Converter()
-        {
-            if (valid())
-                iconv_close(m_cd);
-        }
-        Converter(const Converter&) = delete;
-        Converter& operator=(const Converter&) = delete;
+// glibc's GB18030 has no code for 24 private-use characters: the codes they once had now
+// belong to standard characters. So that they too survive a round trip, they are written
+// as four-byte codes that glibc does not decode: for 18 of them their codes in the 2022
+// edition of GB18030, for the other 6 codes from the four-byte area GB18030 leaves unused.
+struct PrivateUseCode
+{
+    char16_t character;
+    std::string_view bytes;
+};
+constexpr PrivateUseCode kPrivateUseCodes[] = {
+    {0xE78D, "\x84\x31\x82\x36"}, {0xE78E, "\x84\x31\x82\x37"}, {0xE78F, "\x84\x31\x82\x38"},
+    {0xE790, "\x84\x31\x82\x39"}, {0xE791, "\x84\x31\x83\x30"}, {0xE792, "\x84\x31\x83\x31"},
+    {0xE793, "\x84\x31\x83\x32"}, {0xE794, "\x84\x31\x83\x33"}, {0xE795, "\x84\x31\x83\x34"},
+    {0xE796, "\x84\x31\x83\x35"}, {0xE81E, "\x82\x35\x90\x37"}, {0xE826, "\x82\x35\x90\x38"},
+    {0xE82B, "\x82\x35\x90\x39"}, {0xE82C, "\x82\x35\x91\x30"}, {0xE832, "\x82\x35\x91\x31"},
+    {0xE843, "\x82\x35\x91\x32"}, {0xE854, "\x82\x35\x91\x33"}, {0xE864, "\x82\x35\x91\x34"},
+    {0xE816, "\x84\x31\xA5\x30"}, {0xE817, "\x84\x31\xA5\x31"}, {0xE818, "\x84\x31\xA5\x32"},
+    {0xE831, "\x84\x31\xA5\x33"}, {0xE83B, "\x84\x31\xA5\x34"}, {0xE855, "\x84\x31\xA5\x35"},
+};
 
-        bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-        // Converts all of `in`, appending to `out`. An input sequence that cannot be converted
-        // is replaced by `replacement` and skipped by `skip` bytes (its first unit).
-        void convert(std::string_view in, std::string& out, std::string_view replacement,
-                     std::size_t skip)
-        {
-            char* src = const_cast<char*>(in.data());
-            std::size_t srcLeft = in.size();
-            char buffer[kChunk];
-            while (srcLeft > 0) {
-                char* dst = buffer;
-                std::size_t dstLeft = sizeof buffer;
-                const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-                const int error = errno;
-                out.append(buffer, sizeof buffer - dstLeft);
-                if (rc != static_cast<std::size_t>(-1) || error == E2BIG)
-                    continue;
-                // EILSEQ or EINVAL (cut off at the end): replace one unit and go on.
-                out.append(replacement);
-                const std::size_t step = std::min(skip, srcLeft);
-                src += step;
-                srcLeft -= step;
-                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-
-    private:
-        iconv_t m_cd;
-    };
-
-    void dropZeros(std::string& bytes)
+// An iconv conversion descriptor, closed when it goes out of scope.
+class Converter
+{
+public:
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    { }
+    ~Converter()
     {
-        std::erase(bytes, '\0');
+        if (valid())
+            iconv_close(m_cd);
     }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in`, appending to `out`. Where the input cannot be converted,
+    // `handle(rest, out)` appends what stands for the start of `rest` and says how many
+    // bytes of it that consumed.
+    template<class Handler>
+    void convert(std::string_view in, std::string& out, Handler handle)
+    {
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[kChunk];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            const int error = errno;
+            out.append(buffer, sizeof buffer - dstLeft);
+            if (rc != static_cast<std::size_t>(-1) || error == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (cut off at the end).
+            const std::size_t step = std::min(handle(std::string_view(src, srcLeft), out), srcLeft);
+            src += step;
+            srcLeft -= step;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+void dropZeros(std::string& bytes)
+{
+    std::erase(bytes, '\0');
+}
 
 } // namespace
 
@@ -80,7 +101,21 @@ GbkText ToGbkText(const QString& text)
     if (converter.valid()) {
         const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
                                      static_cast<std::size_t>(text.size()) * 2);
-        converter.convert(utf16, out, kReplacementGb18030, 2);
+        converter.convert(utf16, out, [](std::string_view rest, std::string& bytes) {
+            // One UTF-16 unit: a private-use character without a glibc code, or a lone
+            // surrogate.
+            const auto unit = static_cast<char16_t>(
+                static_cast<unsigned char>(rest[0]) |
+                static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 0) << 8);
+            for (const PrivateUseCode& code : kPrivateUseCodes) {
+                if (code.character == unit) {
+                    bytes.append(code.bytes);
+                    return std::size_t {2};
+                }
+            }
+            bytes.append(kReplacementGb18030);
+            return std::size_t {2};
+        });
     }
     dropZeros(out);
     return GbkText(out);
@@ -94,8 +129,20 @@ QString FromGbkText(const GbkText& text)
     std::string out;
     out.reserve(text.bytes().size() * 2);
     if (converter.valid())
-        converter.convert(text.bytes(), out, kReplacementUtf16, 1);
-    return QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size() / 2));
+        converter.convert(text.bytes(), out, [](std::string_view rest, std::string& units) {
+            for (const PrivateUseCode& code : kPrivateUseCodes) {
+                if (rest.starts_with(code.bytes)) {
+                    units.push_back(static_cast<char>(code.character & 0xFF));
+                    units.push_back(static_cast<char>(code.character >> 8));
+                    return code.bytes.size();
+                }
+            }
+            // A byte that begins no character.
+            units.append(kReplacementUtf16);
+            return std::size_t {1};
+        });
+    return QString(reinterpret_cast<const QChar*>(out.data()),
+                   static_cast<qsizetype>(out.size() / 2));
 }
 
 } // namespace pelmora

@@ -8,235 +8,250 @@
 namespace pelmora {
 namespace {
 
-    using testing::Gbk;
-    using testing::Hex;
+using testing::Gbk;
+using testing::Hex;
 
-    GbkText Bytes(std::string_view bytes) { return GbkText(bytes); }
+GbkText Bytes(std::string_view bytes)
+{
+    return GbkText(bytes);
+}
 
-    std::vector<std::string> Elements(const TextArray& list)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 1; i <= list.Count(); ++i)
-            out.emplace_back(list.At(i).bytes());
-        return out;
+std::vector<std::string> Elements(const TextArray& list)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= list.Count(); ++i)
+        out.emplace_back(list.At(i).bytes());
+    return out;
+}
+
+TEST(GbkTextTest, DefaultIsEmptyAndEqualToEmptyBytes)
+{
+    EXPECT_TRUE(GbkText().empty());
+    EXPECT_EQ(GbkText(), GbkText(""));
+    EXPECT_EQ(GbkText().bytes(), "");
+}
+
+TEST(GbkTextTest, ZeroBytesAreDropped)
+{
+    using namespace std::string_view_literals;
+    EXPECT_EQ(GbkText("a\0b\0\0c"sv).bytes(), "abc");
+    EXPECT_EQ(GbkText("\0"sv), GbkText());
+}
+
+TEST(TextLengthTest, CountsBytes)
+{
+    EXPECT_EQ(TextLength(GbkText()), 0);
+    EXPECT_EQ(TextLength(Gbk("你a")), 3);
+    EXPECT_EQ(TextLength(Bytes("hello")), 5);
+}
+
+struct MidCase
+{
+    const char* name;
+    std::string text;
+    int32_t start;
+    int32_t length;
+    std::string expected;
+};
+
+class TextMidTest : public ::testing::TestWithParam<MidCase>
+{ };
+
+TEST_P(TextMidTest, TakesBytes)
+{
+    const MidCase& c = GetParam();
+    EXPECT_EQ(Hex(TextMid(Bytes(c.text), c.start, c.length).bytes()), Hex(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextMidTest,
+    ::testing::Values(
+        MidCase {"StartZero", "abc", 0, 2, ""}, MidCase {"StartNegative", "abc", -5, 10, ""},
+        MidCase {"StartPastEnd", "abc", 4, 1, ""}, MidCase {"LengthZero", "abc", 1, 0, ""},
+        MidCase {"LengthNegative", "abc", 1, -1, ""}, MidCase {"EmptyText", "", 1, 1, ""},
+        MidCase {"LastByteAlone", "abc", 3, 1, "c"},
+        MidCase {"LastByteLongLength", "abc", 3, 5, "c"},
+        MidCase {"CutAtEnd", "abcdef", 4, 100, "def"},
+        MidCase {"HugeLength", "abcdef", 2, INT32_MAX, "bcdef"},
+        MidCase {"Middle", "abcdef", 2, 3, "bcd"},
+        // 你好: C4 E3 BA C3; start 2 cuts the first hanzi.
+        MidCase {"CutsDoubleByte", "\xC4\xE3\xBA\xC3", 2, 2, "\xE3\xBA"},
+        MidCase {"WholeText", "\xC4\xE3\xBA\xC3", 1, 4, "\xC4\xE3\xBA\xC3"}),
+    testing::CaseName());
+
+struct SplitCase
+{
+    const char* name;
+    std::string text;
+    std::string delimiter;
+    std::vector<std::string> expected;
+};
+
+class SplitTextTest : public ::testing::TestWithParam<SplitCase>
+{ };
+
+TEST_P(SplitTextTest, CutsAtCharacterBoundaries)
+{
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(Elements(SplitText(Bytes(c.text), Bytes(c.delimiter))), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTextTest,
+    ::testing::Values(
+        SplitCase {"EmptyTextEmptyDelimiter", "", "", {}},
+        SplitCase {"EmptyTextAnyDelimiter", "", ",", {}},
+        SplitCase {"EmptyDelimiterGivesWholeText", "a,b", "", {"a,b"}},
+        SplitCase {"NoDelimiterInText", "abc", ",", {"abc"}},
+        SplitCase {"TextShorterThanDelimiter", "a", "\r\n", {"a"}},
+        SplitCase {"Simple", "a,b,c", ",", {"a", "b", "c"}},
+        SplitCase {"TrailingDelimiterGivesNoEmptyLast", "a,b,", ",", {"a", "b"}},
+        SplitCase {"LeadingDelimiterGivesEmptyFirst", ",a", ",", {"", "a"}},
+        SplitCase {"TwoInARowGiveEmptyBetween", "a,,b", ",", {"a", "", "b"}},
+        SplitCase {"OnlyDelimiter", ",", ",", {""}},
+        SplitCase {"OnlyDelimiterTwice", ",,", ",", {"", ""}},
+        SplitCase {"MultiByteDelimiter", "ab\r\ncd\r\nef", "\r\n", {"ab", "cd", "ef"}},
+        SplitCase {"MultiBytePartialMatchIgnored", "a\rb\r\nc", "\r\n", {"a\rb", "c"}},
+        // 0x60 as the second byte of a double-byte character is not a match.
+        SplitCase {"GraveAccentInsideDoubleByte", "\xB0\x60x`y", "`", {"\xB0\x60x", "y"}},
+        SplitCase {"TableLine", "\xB0\xA1`a", "`", {"\xB0\xA1", "a"}},
+        SplitCase {"LoneLeadByteAtEnd", "a,\x81", ",", {"a", "\x81"}},
+        SplitCase {"LoneLeadByteEndsScanEarly", "\x81", ",", {"\x81"}},
+        // The lead byte takes the CR as its second byte, so this CR LF is no match.
+        SplitCase {"DoubleByteSkipsOverDelimiterStart", "\x81\r\n", "\r\n", {"\x81\r\n"}},
+        SplitCase {"HanziDelimiter",
+                   "a\xC4\xE3"
+                   "b\xC4\xE3"
+                   "c",
+                   "\xC4\xE3",
+                   {"a", "b", "c"}},
+        SplitCase {"HanziDelimiterNotMatchedOffBoundary",
+                   "\xB0\xC4\xE3"
+                   "b",
+                   "\xC4\xE3",
+                   {"\xB0\xC4\xE3"
+                    "b"}}),
+    testing::CaseName());
+
+TEST(SplitTextTest, ManyElementsKeepOrder)
+{
+    const TextArray list = SplitText(Bytes("1,2,3,4,5,6,7"), Bytes(","));
+    EXPECT_EQ(Elements(list), (std::vector<std::string> {"1", "2", "3", "4", "5", "6", "7"}));
+}
+
+TEST(SplitTextTest, LeavesInputsUnchanged)
+{
+    const GbkText text = Bytes("a,b");
+    const GbkText delimiter = Bytes(",");
+    SplitText(text, delimiter);
+    EXPECT_EQ(text.bytes(), "a,b");
+    EXPECT_EQ(delimiter.bytes(), ",");
+}
+
+struct CompareCase
+{
+    const char* name;
+    std::string left;
+    std::string right;
+    int32_t expected;
+};
+
+class CompareTextTest : public ::testing::TestWithParam<CompareCase>
+{ };
+
+TEST_P(CompareTextTest, ComparesUnsignedBytes)
+{
+    const CompareCase& c = GetParam();
+    EXPECT_EQ(CompareText(Bytes(c.left), Bytes(c.right)), c.expected);
+    EXPECT_EQ(CompareText(Bytes(c.right), Bytes(c.left)), -c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareTextTest,
+                         ::testing::Values(CompareCase {"EmptyEmpty", "", "", 0},
+                                           CompareCase {"EmptyBelowNonEmpty", "", "a", -1},
+                                           CompareCase {"Equal", "\xC4\xE3", "\xC4\xE3", 0},
+                                           CompareCase {"HighByteAboveAscii", "\x41", "\xB0", -1},
+                                           CompareCase {"PrefixIsSmaller", "ab", "abc", -1},
+                                           CompareCase {"FirstDifferenceDecides", "abz", "aca", -1},
+                                           CompareCase {"NoCaseFolding", "A", "a", -1},
+                                           CompareCase {"ResultIsUnitNotDifference", "a", "z", -1}),
+                         testing::CaseName());
+
+TEST(JoinTextsTest, JoinsInOrder)
+{
+    EXPECT_EQ(JoinTexts(Bytes("ab"), Bytes("-"), Bytes("cd")).bytes(), "ab-cd");
+    EXPECT_EQ(JoinTexts(Bytes("solo")).bytes(), "solo");
+}
+
+TEST(JoinTextsTest, EmptyPartsJoinToEmptyText)
+{
+    EXPECT_EQ(JoinTexts(GbkText(), GbkText(), GbkText()), GbkText());
+    EXPECT_EQ(JoinTexts(Bytes("a"), GbkText(), Bytes("b")).bytes(), "ab");
+}
+
+TEST(JoinTextsTest, LeavesPartsUnchanged)
+{
+    const GbkText first = Bytes("first");
+    const GbkText second = Bytes("second");
+    JoinTexts(first, second);
+    EXPECT_EQ(first.bytes(), "first");
+    EXPECT_EQ(second.bytes(), "second");
+}
+
+TEST(JoinTextsTest, RvalueHeadMayAlsoBeAPart)
+{
+    // The head's storage is reused; parts that point into it must still read correctly,
+    // both when the storage grows and when it does not.
+    GbkText shortText = Bytes("ab");
+    GbkText grown = JoinTexts(std::move(shortText), shortText, shortText);
+    EXPECT_EQ(grown.bytes(), "ababab");
+
+    GbkText longText = Bytes(std::string(40, 'x'));
+    GbkText self = JoinTexts(std::move(longText), longText);
+    EXPECT_EQ(self.bytes(), std::string(80, 'x'));
+}
+
+TEST(JoinTextsTest, RepeatedRvalueJoinBuildsTheWholeText)
+{
+    GbkText result;
+    std::string expected;
+    const GbkText part = Bytes("-ni");
+    for (int i = 0; i < 1000; ++i) {
+        result = JoinTexts(std::move(result), part);
+        expected += "-ni";
     }
+    EXPECT_EQ(result.bytes(), expected);
+}
 
-    TEST(GbkTextTest, DefaultIsEmptyAndEqualToEmptyBytes)
-    {
-        EXPECT_TRUE(GbkText().empty());
-        EXPECT_EQ(GbkText(), GbkText(""));
-        EXPECT_EQ(GbkText().bytes(), "");
-    }
+TEST(TextArrayTest, StartsEmpty)
+{
+    EXPECT_EQ(TextArray().Count(), 0);
+}
 
-    TEST(GbkTextTest, ZeroBytesAreDropped)
-    {
-        using namespace std::string_view_literals;
-        EXPECT_EQ(GbkText("a\0b\0\0c"sv).bytes(), "abc");
-        EXPECT_EQ(GbkText("\0"sv), GbkText());
-    }
+TEST(TextArrayTest, AppendKeepsOrderPastTheInlineElements)
+{
+    TextArray list;
+    for (const char* text : {"one", "", "three", "four"})
+        list.Append(Bytes(text));
+    EXPECT_EQ(Elements(list), (std::vector<std::string> {"one", "", "three", "four"}));
+}
 
-    TEST(TextLengthTest, CountsBytes)
-    {
-        EXPECT_EQ(TextLength(GbkText()), 0);
-        EXPECT_EQ(TextLength(Gbk("你a")), 3);
-        EXPECT_EQ(TextLength(Bytes("hello")), 5);
-    }
+TEST(TextArrayTest, CopyIsIndependentAndMovedFromIsEmpty)
+{
+    TextArray list = SplitText(Bytes("a,b,c"), Bytes(","));
+    TextArray copy = list;
+    copy.Append(Bytes("d"));
+    EXPECT_EQ(list.Count(), 3);
 
-    struct MidCase {
-        const char* name;
-        std::string text;
-        int32_t start;
-        int32_t length;
-        std::string expected;
-    };
+    TextArray moved = std::move(list);
+    EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move): the rule under test
+    EXPECT_EQ(Elements(moved), (std::vector<std::string> {"a", "b", "c"}));
 
-    class TextMidTest : public ::testing::TestWithParam<MidCase> { };
-
-    TEST_P(TextMidTest, TakesBytes)
-    {
-        const MidCase& c = GetParam();
-        EXPECT_EQ(Hex(TextMid(Bytes(c.text), c.start, c.length).bytes()), Hex(c.expected));
-    }
-
-    INSTANTIATE_TEST_SUITE_P(
-        Cases, TextMidTest,
-        ::testing::Values(MidCase { "StartZero", "abc", 0, 2, "" },
-                          MidCase { "StartNegative", "abc", -5, 10, "" },
-                          MidCase { "StartPastEnd", "abc", 4, 1, "" },
-                          MidCase { "LengthZero", "abc", 1, 0, "" },
-                          MidCase { "LengthNegative", "abc", 1, -1, "" },
-                          MidCase { "EmptyText", "", 1, 1, "" },
-                          MidCase { "LastByteAlone", "abc", 3, 1, "c" },
-                          MidCase { "LastByteLongLength", "abc", 3, 5, "c" },
-                          MidCase { "CutAtEnd", "abcdef", 4, 100, "def" },
-                          MidCase { "HugeLength", "abcdef", 2, INT32_MAX, "bcdef" },
-                          MidCase { "Middle", "abcdef", 2, 3, "bcd" },
-                          // 你好: C4 E3 BA C3; start 2 cuts the first hanzi.
-                          MidCase { "CutsDoubleByte", "\xC4\xE3\xBA\xC3", 2, 2, "\xE3\xBA" },
-                          MidCase { "WholeText", "\xC4\xE3\xBA\xC3", 1, 4, "\xC4\xE3\xBA\xC3" }),
-        testing::CaseName());
-
-    struct SplitCase {
-        const char* name;
-        std::string text;
-        std::string delimiter;
-        std::vector<std::string> expected;
-    };
-
-    class SplitTextTest : public ::testing::TestWithParam<SplitCase> { };
-
-    TEST_P(SplitTextTest, CutsAtCharacterBoundaries)
-    {
-        const SplitCase& c = GetParam();
-        EXPECT_EQ(Elements(SplitText(Bytes(c.text), Bytes(c.delimiter))), c.expected);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(
-        Cases, SplitTextTest,
-        ::testing::Values(
-            SplitCase { "EmptyTextEmptyDelimiter", "", "", {} },
-            SplitCase { "EmptyTextAnyDelimiter", "", ",", {} },
-            SplitCase { "EmptyDelimiterGivesWholeText", "a,b", "", { "a,b" } },
-            SplitCase { "NoDelimiterInText", "abc", ",", { "abc" } },
-            SplitCase { "TextShorterThanDelimiter", "a", "\r\n", { "a" } },
-            SplitCase { "Simple", "a,b,c", ",", { "a", "b", "c" } },
-            SplitCase { "TrailingDelimiterGivesNoEmptyLast", "a,b,", ",", { "a", "b" } },
-            SplitCase { "LeadingDelimiterGivesEmptyFirst", ",a", ",", { "", "a" } },
-            SplitCase { "TwoInARowGiveEmptyBetween", "a,,b", ",", { "a", "", "b" } },
-            SplitCase { "OnlyDelimiter", ",", ",", { "" } },
-            SplitCase { "OnlyDelimiterTwice", ",,", ",", { "", "" } },
-            SplitCase { "MultiByteDelimiter", "ab\r\ncd\r\nef", "\r\n", { "ab", "cd", "ef" } },
-            SplitCase { "MultiBytePartialMatchIgnored", "a\rb\r\nc", "\r\n", { "a\rb", "c" } },
-            // 0x60 as the second byte of a double-byte character is not a match.
-            SplitCase { "GraveAccentInsideDoubleByte", "\xB0\x60x`y", "`", { "\xB0\x60x", "y" } },
-            SplitCase { "TableLine", "\xB0\xA1`a", "`", { "\xB0\xA1", "a" } },
-            SplitCase { "LoneLeadByteAtEnd", "a,\x81", ",", { "a", "\x81" } },
-            SplitCase { "LoneLeadByteEndsScanEarly", "\x81", ",", { "\x81" } },
-            // The lead byte takes the CR as its second byte, so this CR LF is no match.
-            SplitCase { "DoubleByteSkipsOverDelimiterStart", "\x81\r\n", "\r\n", { "\x81\r\n" } },
-            SplitCase { "HanziDelimiter", "a\xC4\xE3" "b\xC4\xE3" "c", "\xC4\xE3", { "a", "b", "c" } },
-            SplitCase { "HanziDelimiterNotMatchedOffBoundary", "\xB0\xC4\xE3" "b", "\xC4\xE3",
-                        { "\xB0\xC4\xE3" "b" } }),
-        testing::CaseName());
-
-    TEST(SplitTextTest, ManyElementsKeepOrder)
-    {
-        const TextArray list = SplitText(Bytes("1,2,3,4,5,6,7"), Bytes(","));
-        EXPECT_EQ(Elements(list), (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7" }));
-    }
-
-    TEST(SplitTextTest, LeavesInputsUnchanged)
-    {
-        const GbkText text = Bytes("a,b");
-        const GbkText delimiter = Bytes(",");
-        SplitText(text, delimiter);
-        EXPECT_EQ(text.bytes(), "a,b");
-        EXPECT_EQ(delimiter.bytes(), ",");
-    }
-
-    struct CompareCase {
-        const char* name;
-        std::string left;
-        std::string right;
-        int32_t expected;
-    };
-
-    class CompareTextTest : public ::testing::TestWithParam<CompareCase> { };
-
-    TEST_P(CompareTextTest, ComparesUnsignedBytes)
-    {
-        const CompareCase& c = GetParam();
-        EXPECT_EQ(CompareText(Bytes(c.left), Bytes(c.right)), c.expected);
-        EXPECT_EQ(CompareText(Bytes(c.right), Bytes(c.left)), -c.expected);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(
-        Cases, CompareTextTest,
-        ::testing::Values(CompareCase { "EmptyEmpty", "", "", 0 },
-                          CompareCase { "EmptyBelowNonEmpty", "", "a", -1 },
-                          CompareCase { "Equal", "\xC4\xE3", "\xC4\xE3", 0 },
-                          CompareCase { "HighByteAboveAscii", "\x41", "\xB0", -1 },
-                          CompareCase { "PrefixIsSmaller", "ab", "abc", -1 },
-                          CompareCase { "FirstDifferenceDecides", "abz", "aca", -1 },
-                          CompareCase { "NoCaseFolding", "A", "a", -1 },
-                          CompareCase { "ResultIsUnitNotDifference", "a", "z", -1 }),
-        testing::CaseName());
-
-    TEST(JoinTextsTest, JoinsInOrder)
-    {
-        EXPECT_EQ(JoinTexts(Bytes("ab"), Bytes("-"), Bytes("cd")).bytes(), "ab-cd");
-        EXPECT_EQ(JoinTexts(Bytes("solo")).bytes(), "solo");
-    }
-
-    TEST(JoinTextsTest, EmptyPartsJoinToEmptyText)
-    {
-        EXPECT_EQ(JoinTexts(GbkText(), GbkText(), GbkText()), GbkText());
-        EXPECT_EQ(JoinTexts(Bytes("a"), GbkText(), Bytes("b")).bytes(), "ab");
-    }
-
-    TEST(JoinTextsTest, LeavesPartsUnchanged)
-    {
-        const GbkText first = Bytes("first");
-        const GbkText second = Bytes("second");
-        JoinTexts(first, second);
-        EXPECT_EQ(first.bytes(), "first");
-        EXPECT_EQ(second.bytes(), "second");
-    }
-
-    TEST(JoinTextsTest, RvalueHeadMayAlsoBeAPart)
-    {
-        // The head's storage is reused; parts that point into it must still read correctly,
-        // both when the storage grows and when it does not.
-        GbkText shortText = Bytes("ab");
-        GbkText grown = JoinTexts(std::move(shortText), shortText, shortText);
-        EXPECT_EQ(grown.bytes(), "ababab");
-
-        GbkText longText = Bytes(std::string(40, 'x'));
-        GbkText self = JoinTexts(std::move(longText), longText);
-        EXPECT_EQ(self.bytes(), std::string(80, 'x'));
-    }
-
-    TEST(JoinTextsTest, RepeatedRvalueJoinBuildsTheWholeText)
-    {
-        GbkText result;
-        std::string expected;
-        const GbkText part = Bytes("-ni");
-        for (int i = 0; i < 1000; ++i) {
-            result = JoinTexts(std::move(result), part);
-            expected += "-ni";
-        }
-        EXPECT_EQ(result.bytes(), expected);
-    }
-
-    TEST(TextArrayTest, StartsEmpty)
-    {
-        EXPECT_EQ(TextArray().Count(), 0);
-    }
-
-    TEST(TextArrayTest, AppendKeepsOrderPastTheInlineElements)
-    {
-        TextArray list;
-        for (const char* text : { "one", "", "three", "four" })
-            list.Append(Bytes(text));
-        EXPECT_EQ(Elements(list), (std::vector<std::string> { "one", "", "three", "four" }));
-    }
-
-    TEST(TextArrayTest, CopyIsIndependentAndMovedFromIsEmpty)
-    {
-        TextArray list = SplitText(Bytes("a,b,c"), Bytes(","));
-        TextArray copy = list;
-        copy.Append(Bytes("d"));
-        EXPECT_EQ(list.Count(), 3);
-
-        TextArray moved = std::move(list);
-        EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move): the rule under test
-        EXPECT_EQ(Elements(moved), (std::vector<std::string> { "a", "b", "c" }));
-
-        TextArray small = SplitText(Bytes("x,y"), Bytes(","));
-        moved = std::move(small);
-        EXPECT_EQ(small.Count(), 0); // NOLINT(bugprone-use-after-move)
-        EXPECT_EQ(Elements(moved), (std::vector<std::string> { "x", "y" }));
-    }
+    TextArray small = SplitText(Bytes("x,y"), Bytes(","));
+    moved = std::move(small);
+    EXPECT_EQ(small.Count(), 0); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(Elements(moved), (std::vector<std::string> {"x", "y"}));
+}
 
 } // namespace
 } // namespace pelmora

@@ -7,21 +7,21 @@
 namespace pelmora::testing {
 namespace {
 
-    bool convert(const char* to, const char* from, std::string_view in, std::string& out)
-    {
-        iconv_t cd = iconv_open(to, from);
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            return false;
-        out.assign(in.size() * 4 + 4, '\0');
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char* dst = out.data();
-        std::size_t dstLeft = out.size();
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        iconv_close(cd);
-        out.resize(out.size() - dstLeft);
-        return rc != static_cast<std::size_t>(-1) && srcLeft == 0;
-    }
+bool convert(const char* to, const char* from, std::string_view in, std::string& out)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    out.assign(in.size() * 4 + 4, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return rc != static_cast<std::size_t>(-1) && srcLeft == 0;
+}
 
 } // namespace
 

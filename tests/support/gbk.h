@@ -1,9 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "core/text.h"
 
@@ -25,7 +24,8 @@ std::string Utf8(const GbkText& text);
 std::string Hex(std::string_view bytes);
 
 // Names a parameterised test after its case's `name` field.
-struct CaseName {
+struct CaseName
+{
     template<class Case>
     std::string operator()(const ::testing::TestParamInfo<Case>& param) const
     {
