@@ -18,6 +18,15 @@ bool isLeadByte(char byte)
     return static_cast<unsigned char>(byte) >= 0x80;
 }
 
+char* reallocateBytes(char* block, uint32_t capacity)
+{
+    const std::size_t bytes = std::size_t {capacity} + 1;
+    char* moved = static_cast<char*>(std::realloc(block, bytes));
+    if (!moved)
+        RaiseOutOfMemory(bytes);
+    return moved;
+}
+
 char* allocateBytes(uint32_t capacity)
 {
     return FatalAllocator<char>().allocate(std::size_t {capacity} + 1);
@@ -72,6 +81,18 @@ void GbkText::assignLong(const char* bytes, uint32_t size)
     m_size = size;
 }
 
+bool GbkText::overlapsAny(std::initializer_list<std::string_view> parts) const
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(data());
+    const auto end = begin + capacity() + 1;
+    for (const std::string_view part : parts) {
+        const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+        if (!part.empty() && at < end && at + part.size() > begin)
+            return true;
+    }
+    return false;
+}
+
 void GbkText::appendParts(std::initializer_list<std::string_view> parts)
 {
     int64_t total = m_size;
@@ -83,16 +104,22 @@ void GbkText::appendParts(std::initializer_list<std::string_view> parts)
     char* to = data();
     char* old = nullptr;
     if (needed > capacity()) {
-        // Grow geometrically into a new block, keeping the old one until the parts are copied:
-        // a part may point into it.
         const uint32_t grown = static_cast<uint32_t>(
             std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t {capacity()}, kMaxTextLength)));
-        char* block = allocateBytes(grown);
-        std::memcpy(block, to, m_size);
-        old = m_capacity ? m_heap : nullptr;
-        m_heap = block;
+        if (m_capacity && !overlapsAny(parts)) {
+            // Resizing in place where the allocator can: a large block is remapped rather than
+            // copied, and the pages of its spare room are not touched until they are written.
+            to = reallocateBytes(m_heap, grown);
+            m_heap = to;
+        } else {
+            // A part may point into the old block: keep it until the parts are copied.
+            char* block = allocateBytes(grown);
+            std::memcpy(block, to, m_size);
+            old = m_capacity ? m_heap : nullptr;
+            m_heap = block;
+            to = block;
+        }
         m_capacity = grown;
-        to = block;
     }
     // Parts are copied after the current end, so parts that point into this text's own bytes
     // read them unchanged.

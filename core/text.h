@@ -104,6 +104,7 @@ private:
     // Reads the whole inline buffer a word at a time, so the text must be stored inline.
     static uint32_t skipPlainInline(const GbkText& text, uint32_t p, char stop);
     void appendParts(std::initializer_list<std::string_view> parts);
+    bool overlapsAny(std::initializer_list<std::string_view> parts) const;
 
     friend GbkText TextMid(const GbkText&, int32_t, int32_t);
     friend TextArray SplitText(const GbkText&, const GbkText&);

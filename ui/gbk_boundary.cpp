@@ -55,11 +55,11 @@ public:
 
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts all of `in`, appending to `out`. Where the input cannot be converted,
-    // `handle(rest, out)` appends what stands for the start of `rest` and says how many
-    // bytes of it that consumed.
-    template<class Handler>
-    void convert(std::string_view in, std::string& out, Handler handle)
+    // Converts all of `in`, handing the output to `sink` piece by piece. Where the input
+    // cannot be converted, `handle(rest, sink)` emits what stands for the start of `rest` and
+    // says how many bytes of it that consumed.
+    template<class Sink, class Handler>
+    void convert(std::string_view in, Sink sink, Handler handle)
     {
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
@@ -69,11 +69,12 @@ public:
             std::size_t dstLeft = sizeof buffer;
             const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
             const int error = errno;
-            out.append(buffer, sizeof buffer - dstLeft);
+            sink(std::string_view(buffer, sizeof buffer - dstLeft));
             if (rc != static_cast<std::size_t>(-1) || error == E2BIG)
                 continue;
             // EILSEQ or EINVAL (cut off at the end).
-            const std::size_t step = std::min(handle(std::string_view(src, srcLeft), out), srcLeft);
+            const std::size_t step =
+                std::min(handle(std::string_view(src, srcLeft), sink), srcLeft);
             src += step;
             srcLeft -= step;
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -84,65 +85,64 @@ private:
     iconv_t m_cd;
 };
 
-void dropZeros(std::string& bytes)
-{
-    std::erase(bytes, '\0');
-}
-
 } // namespace
 
 GbkText ToGbkText(const QString& text)
 {
-    if (text.isEmpty())
-        return GbkText();
+    GbkText result;
     Converter converter("GB18030", "UTF-16LE");
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 2);
-    if (converter.valid()) {
-        const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
-                                     static_cast<std::size_t>(text.size()) * 2);
-        converter.convert(utf16, out, [](std::string_view rest, std::string& bytes) {
-            // One UTF-16 unit: a private-use character without a glibc code, or a lone
-            // surrogate.
-            const auto unit = static_cast<char16_t>(
-                static_cast<unsigned char>(rest[0]) |
-                static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 0) << 8);
-            for (const PrivateUseCode& code : kPrivateUseCodes) {
-                if (code.character == unit) {
-                    bytes.append(code.bytes);
-                    return std::size_t {2};
-                }
+    if (text.isEmpty() || !converter.valid())
+        return result;
+    // The result grows piece by piece; a piece made a text drops its zero bytes.
+    auto sink = [&result](std::string_view bytes) {
+        if (!bytes.empty())
+            result = JoinTexts(std::move(result), GbkText(bytes));
+    };
+    const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
+                                 static_cast<std::size_t>(text.size()) * 2);
+    converter.convert(utf16, sink, [](std::string_view rest, auto& emitBytes) {
+        // One UTF-16 unit: a private-use character without a glibc code, or a lone surrogate.
+        const auto unit =
+            static_cast<char16_t>(static_cast<unsigned char>(rest[0]) |
+                                  static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 0) << 8);
+        for (const PrivateUseCode& code : kPrivateUseCodes) {
+            if (code.character == unit) {
+                emitBytes(code.bytes);
+                return std::size_t {2};
             }
-            bytes.append(kReplacementGb18030);
-            return std::size_t {2};
-        });
-    }
-    dropZeros(out);
-    return GbkText(out);
+        }
+        emitBytes(kReplacementGb18030);
+        return std::size_t {2};
+    });
+    return result;
 }
 
 QString FromGbkText(const GbkText& text)
 {
-    if (text.empty())
-        return QString();
+    QString result;
     Converter converter("UTF-16LE", "GB18030");
-    std::string out;
-    out.reserve(text.bytes().size() * 2);
-    if (converter.valid())
-        converter.convert(text.bytes(), out, [](std::string_view rest, std::string& units) {
-            for (const PrivateUseCode& code : kPrivateUseCodes) {
-                if (rest.starts_with(code.bytes)) {
-                    units.push_back(static_cast<char>(code.character & 0xFF));
-                    units.push_back(static_cast<char>(code.character >> 8));
-                    return code.bytes.size();
-                }
+    if (text.empty() || !converter.valid())
+        return result;
+    // No byte gives more than one UTF-16 unit, and pages reserved but never written cost
+    // nothing, so this is the one allocation.
+    result.reserve(static_cast<qsizetype>(text.bytes().size()));
+    auto sink = [&result](std::string_view units) {
+        result.append(reinterpret_cast<const QChar*>(units.data()),
+                      static_cast<qsizetype>(units.size() / 2));
+    };
+    converter.convert(text.bytes(), sink, [](std::string_view rest, auto& emitUnits) {
+        for (const PrivateUseCode& code : kPrivateUseCodes) {
+            if (rest.starts_with(code.bytes)) {
+                const char16_t unit[1] = {code.character};
+                emitUnits(std::string_view(reinterpret_cast<const char*>(unit), 2));
+                return code.bytes.size();
             }
-            // A byte that begins no character.
-            units.append(kReplacementUtf16);
-            return std::size_t {1};
-        });
-    return QString(reinterpret_cast<const QChar*>(out.data()),
-                   static_cast<qsizetype>(out.size() / 2));
+        }
+        // A byte that begins no character.
+        emitUnits(kReplacementUtf16);
+        return std::size_t {1};
+    });
+    return result;
 }
 
 } // namespace pelmora
