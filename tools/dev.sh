@@ -53,6 +53,12 @@ test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build default
     ctest --preset default
+    # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
+    build sanitize
+    ctest --preset sanitize
+    if [ -x fuzz/run_fuzzers.sh ]; then
+        fuzz/run_fuzzers.sh 30
+    fi
     ;;
 *)
     echo "usage: $0 run|test" >&2
