@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace pelmora {
+
+// Watches the toolkit start up. Without a usable display the toolkit would abort the process
+// with several lines about platform plugins; while a DisplayCheck lives, that ends the process
+// instead with one line on standard error that names the cause, and exit code -1.
+//
+// Messages the toolkit logs meanwhile are held back and passed on when the check ends, so a
+// start-up that works logs what it always did.
+class DisplayCheck
+{
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+private:
+    struct HeldMessage
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void handleMessage(QtMsgType type, const QMessageLogContext& context,
+                              const QString& text);
+
+    static inline std::vector<HeldMessage> s_held;
+    QtMessageHandler m_previous;
+};
+
+} // namespace pelmora

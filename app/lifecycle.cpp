@@ -1,0 +1,70 @@
+#include "app/lifecycle.h"
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/display_check.h"
+#include "core/fatal_error.h"
+#include "core/reading_table.h"
+#include "ui/fatal_error_box.h"
+#include "ui/main_window.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kWindowNotCreated =
+    "\xd4\xd8\xc8\xeb\xc6\xf4\xb6\xaf\xb4\xb0\xbf\xda\xca\xa7\xb0\xdc"; // 载入启动窗口失败
+
+void describeProgram()
+{
+    // No display name: Qt would append it to every other window title, the error box's too.
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128})
+        icon.addFile(QStringLiteral(":/pelmora/icons/pelmora-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
+
+int StartRoutine(int& argc, char** argv)
+{
+    std::optional<QApplication> application;
+    {
+        const DisplayCheck displayCheck;
+        application.emplace(argc, argv);
+    }
+    describeProgram();
+    InstallFatalErrorBox();
+
+    ReadingTable = TextArray();
+    std::atexit(ExitRoutine);
+
+    std::optional<MainWindow> window;
+    // Qt reports memory running out while it builds the widgets as std::bad_alloc.
+    try {
+        window.emplace();
+    } catch (const std::bad_alloc&) {
+        RaiseFatalError(0, kWindowNotCreated);
+    }
+    window->showAndActivate();
+
+    QApplication::exec();
+    return 0;
+}
+
+void ExitRoutine()
+{
+    Separator = GbkText();
+    ReleaseReadingTable();
+}
+
+} // namespace pelmora

@@ -1,0 +1,176 @@
+#!/bin/sh
+# The built program on an X server of its own, driven as a person would: real X input through
+# xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip and x11-utils.
+#
+#   end_to_end_test.sh window PELMORA          title, size, icon; paste, convert, copy, Esc
+#   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1
+#   end_to_end_test.sh fatal-error PROBE       the error box of lifecycle_probe fatal, closed
+#                                              with the keyboard: exit code -1
+set -eu
+
+scenario=$1
+program=$2
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+xclip_pid=
+
+cleanup() {
+    for pid in $xclip_pid $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Runs a command until its output equals the expected text; each try waits a little longer.
+wait_for_output() {
+    expected=$1
+    shift
+    tries=0
+    while [ "$(eval "$*" 2>/dev/null || true)" != "$expected" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
+        sleep 0.1
+    done
+}
+
+start_x_server() {
+    # Xvfb picks a free display number and writes it to descriptor 3.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    tries=0
+    until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "Xvfb did not start"
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended"
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# The first visible window whose title is exactly $1, once the program has shown it.
+find_window() {
+    found=
+    tries=0
+    while [ -z "$found" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || fail "no window titled $1 appeared"
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window titled $1"
+        sleep 0.1
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    done
+    echo "$found"
+}
+
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+clipboard() {
+    xclip -o -selection clipboard
+}
+
+window_scenario() {
+    start_x_server
+    "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
+    app_pid=$!
+
+    window=$(find_window Pelmora)
+
+    [ "$(xdotool getwindowname "$window")" = Pelmora ] || fail "title"
+    # No window manager draws a frame here, so the outer size is the window's own, centred
+    # on the 1280 x 1024 screen.
+    info=$(xwininfo -id "$window")
+    for expected in "Absolute upper-left X:  340" "Absolute upper-left Y:  290" "Width: 599" \
+        "Height: 444"; do
+        echo "$info" | grep -q "$expected" || fail "geometry: expected '$expected' in: $info"
+    done
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    echo "$hints" | grep -q "program specified minimum size: 599 by 444" || fail "resizable: $hints"
+    echo "$hints" | grep -q "program specified maximum size: 599 by 444" || fail "resizable: $hints"
+    icons=$(xprop -id "$window" -notype _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (128 x 128) " ] ||
+        fail "icons: $icons"
+
+    # Without a window manager nothing activates the window but a click into it.
+    click 100 50
+    wait_for_output "$window" xdotool getwindowfocus
+
+    printf '%s' '你好' | xclip -quiet -selection clipboard -i >"$work/xclip.log" 2>&1 &
+    xclip_pid=$!
+    wait_for_output '你好' clipboard
+
+    xdotool key ctrl+v
+    click 536 200 # 转换
+    click 100 300 # the output box
+    xdotool key ctrl+a ctrl+c
+    wait_for_output 'nihao' clipboard
+
+    click 100 50 # the input box: what was pasted is all there
+    xdotool key ctrl+a ctrl+c
+    wait_for_output '你好' clipboard
+
+    xdotool key Escape
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "exit code $status after Esc"
+}
+
+fatal_error_scenario() {
+    start_x_server
+    "$program" fatal >"$work/probe-stdout.log" 2>"$work/probe-stderr.log" &
+    app_pid=$!
+
+    window=$(find_window Pelmora)
+    box=$(find_window '错误')
+    [ "$(xdotool getwindowname "$box")" = '错误' ] || fail "caption"
+    # No owner: Qt makes a box without one transient for the program's hidden group leader,
+    # never for the main window.
+    owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+    [ -z "$owner" ] || [ "$((owner))" -ne "$window" ] || fail "the box belongs to the main window"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return # OK
+
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 255 ] || fail "exit code $status after the error box, expected 255 (-1)"
+    grep -q '^raising a fatal error$' "$work/probe-stdout.log" || fail "the probe raised nothing"
+    ! grep -q 'after exit' "$work/probe-stdout.log" || fail "the exit routine ran"
+}
+
+no_display_scenario() {
+    # No display named at all, and one with no server behind it.
+    for display in '' ':65000'; do
+        status=0
+        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$program" \
+            >"$work/stdout.log" 2>"$work/stderr.log" || status=$?
+        [ "$status" -eq 255 ] || fail "DISPLAY='$display': exit code $status, expected 255 (-1)"
+        [ "$(wc -l <"$work/stderr.log")" -eq 1 ] || fail "DISPLAY='$display': not one line"
+        grep -q '^pelmora: no usable display' "$work/stderr.log" ||
+            fail "DISPLAY='$display': $(cat "$work/stderr.log")"
+        [ ! -s "$work/stdout.log" ] || fail "DISPLAY='$display': wrote to standard output"
+    done
+}
+
+case "$scenario" in
+window) window_scenario ;;
+no-display) no_display_scenario ;;
+fatal-error) fatal_error_scenario ;;
+*) fail "unknown scenario $scenario" ;;
+esac
+echo "PASS: $scenario"

@@ -1,0 +1,632 @@
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+
+#include "core/convert.h"
+#include "core/reading_table.h"
+#include "tests/ui/quiet_platform.h"
+#include "tests/ui/rendering.h"
+#include "ui/control_text.h"
+#include "ui/credits.h"
+#include "ui/gbk_boundary.h"
+#include "ui/hyperlink_box.h"
+#include "ui/label_box.h"
+#include "ui/main_window.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+namespace {
+
+// The text a control shows: an edit box's content, a button's, label's or link's caption.
+QString shownText(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return box->toPlainText();
+    if (const auto* box = qobject_cast<const QLineEdit*>(control))
+        return box->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        return button->text();
+    if (const auto* label = qobject_cast<const LabelBox*>(control))
+        return label->caption();
+    if (const auto* link = qobject_cast<const HyperlinkBox*>(control))
+        return link->caption();
+    return QStringLiteral("<unknown control>");
+}
+
+QStringList namesOf(const QList<QWidget*>& controls)
+{
+    QStringList names;
+    for (const QWidget* control : controls)
+        names << control->objectName();
+    return names;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowIsTitledFixedAndHasOnlyACloseButton();
+    void windowIsCentredWithItsOuterSize();
+    void controls_data();
+    void controls();
+    void controlsAreCreatedAndStackedInOrder();
+    void separatorLabelCoversTheSeparatorEditor();
+    void colours_data();
+    void colours();
+    void creatingTheWindowLoadsTheTableBeforeItIsShown();
+    void focusStartsInTheInputBox();
+    void tabOrder_data();
+    void tabOrder();
+    void reactivationRestoresTheFocus_data();
+    void reactivationRestoresTheFocus();
+    void enter_data();
+    void enter();
+    void escapeClosesTheWindow_data();
+    void escapeClosesTheWindow();
+    void selectionIsHiddenWithoutFocus_data();
+    void selectionIsHiddenWithoutFocus();
+    void longLinesWrapAtTheBoxWidth_data();
+    void longLinesWrapAtTheBoxWidth();
+    void outputBoxIsReadOnlyButCopyable();
+    void separatorEditorHasNoLengthLimit();
+    void convert_data();
+    void convert();
+    void megabytePasteConvertsWithoutLoss();
+
+private:
+    void showAndWait();
+    QList<QWidget*> controlsInCreationOrder() const;
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::initTestCase()
+{
+    testing::IgnoreOffscreenPlatformLimits();
+    // Closing a window here must not end the test's own event loops.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void MainWindowTest::init()
+{
+    Separator = GbkText();
+    m_window = std::make_unique<MainWindow>();
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+    Separator = GbkText();
+}
+
+void MainWindowTest::showAndWait()
+{
+    m_window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QList<QWidget*> MainWindowTest::controlsInCreationOrder() const
+{
+    const MainWindow& w = *m_window;
+    return {w.编辑框1, w.编辑框2, w.按钮1, w.编辑框3,     w.标签1,
+            w.标签2,   w.按钮2,   w.按钮3, w.超级链接框1, w.标签3};
+}
+
+void MainWindowTest::windowIsTitledFixedAndHasOnlyACloseButton()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Pelmora"));
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!flags.testFlag(Qt::Tool)); // a tool window would have no taskbar entry
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+}
+
+void MainWindowTest::windowIsCentredWithItsOuterSize()
+{
+    const QRect screen = m_window->screen()->geometry();
+    const QPoint centred =
+        screen.topLeft() + QPoint((screen.width() - 599) / 2, (screen.height() - 444) / 2);
+
+    // Before it is shown no frame is known: the client area has the outer size.
+    QCOMPARE(m_window->geometry(), QRect(centred, QSize(599, 444)));
+
+    showAndWait();
+    // The test platform draws a frame, which the client area makes room for.
+    const QMargins frame = m_window->windowHandle()->frameMargins();
+    QVERIFY(!frame.isNull());
+    QCOMPARE(m_window->frameGeometry(), QRect(centred, QSize(599, 444)));
+    QCOMPARE(m_window->size(), QSize(599, 444).shrunkBy(frame));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    // The controls still fit.
+    QVERIFY(m_window->width() >= 576);
+    QVERIFY(m_window->height() >= 416);
+}
+
+void MainWindowTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tabStop");
+    QTest::addColumn<bool>("visible");
+
+    const QByteArray edit = "QPlainTextEdit";
+    const QByteArray line = "QLineEdit";
+    const QByteArray button = "QPushButton";
+    const QByteArray label = "pelmora::LabelBox";
+    const QByteArray link = "pelmora::HyperlinkBox";
+    QTest::newRow("编辑框1") << "编辑框1" << edit << QRect(16, 8, 560, 168) << "" << true << true;
+    QTest::newRow("编辑框2") << "编辑框2" << edit << QRect(16, 224, 560, 168) << "" << true << true;
+    QTest::newRow("按钮1") << "按钮1" << button << QRect(496, 184, 80, 32) << "转换" << true
+                           << true;
+    QTest::newRow("编辑框3") << "编辑框3" << line << QRect(72, 192, 64, 24) << "" << true << false;
+    QTest::newRow("标签1") << "标签1" << label << QRect(16, 192, 56, 24) << "分隔符：" << false
+                           << true;
+    QTest::newRow("标签2") << "标签2" << label << QRect(72, 192, 64, 24) << "无" << false << true;
+    QTest::newRow("按钮2") << "按钮2" << button << QRect(352, 184, 72, 32) << "↓复制" << true
+                           << true;
+    QTest::newRow("按钮3") << "按钮3" << button << QRect(424, 184, 72, 32) << "↑复制" << true
+                           << true;
+    QTest::newRow("超级链接框1") << "超级链接框1" << link << QRect(496, 392, 72, 16) << "关于作者"
+                                 << false << true;
+    QTest::newRow("标签3") << "标签3" << label << QRect(16, 392, 184, 24) << kCreditLine.toString()
+                           << false << true;
+}
+
+void MainWindowTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, className);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, tabStop);
+    QFETCH(bool, visible);
+
+    showAndWait();
+    const QWidget* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(QByteArray(control->metaObject()->className()), className);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(shownText(control), text);
+    QCOMPARE(control->focusPolicy() == Qt::StrongFocus, tabStop);
+    QCOMPARE(control->focusPolicy() == Qt::NoFocus, !tabStop);
+    QCOMPARE(control->isVisible(), visible);
+    QVERIFY(control->isEnabled());
+    QCOMPARE(control->font(), QApplication::font());
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void MainWindowTest::controlsAreCreatedAndStackedInOrder()
+{
+    // Qt keeps a widget's children in stacking order, bottom first, and new children go on
+    // top: so this is the creation order too.
+    QList<QWidget*> stacked;
+    for (QObject* child : m_window->children()) {
+        if (child->isWidgetType())
+            stacked << static_cast<QWidget*>(child);
+    }
+    QCOMPARE(stacked, controlsInCreationOrder());
+    QCOMPARE(namesOf(stacked),
+             QStringList({"编辑框1", "编辑框2", "按钮1", "编辑框3", "标签1", "标签2", "按钮2",
+                          "按钮3", "超级链接框1", "标签3"}));
+}
+
+void MainWindowTest::separatorLabelCoversTheSeparatorEditor()
+{
+    showAndWait();
+    m_window->编辑框3->show();
+    QCOMPARE(m_window->编辑框3->geometry(), m_window->标签2->geometry());
+    const QRect shared = m_window->标签2->geometry();
+    for (const QPoint& point : {shared.topLeft(), shared.center(), shared.bottomRight()})
+        QCOMPARE(m_window->childAt(point), m_window->标签2);
+}
+
+void MainWindowTest::colours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<bool>("onWhite"); // else on the face colour
+
+    QTest::newRow("编辑框1") << "编辑框1" << QColor(0, 0, 0) << true;
+    QTest::newRow("编辑框2") << "编辑框2" << QColor(0, 0, 0) << true;
+    QTest::newRow("编辑框3") << "编辑框3" << QColor(0, 0, 0) << true;
+    QTest::newRow("标签1") << "标签1" << QColor(0, 0, 0) << false;
+    QTest::newRow("标签2") << "标签2" << QColor(0, 0, 0) << false;
+    QTest::newRow("标签3") << "标签3" << QColor(0, 0, 255) << false;
+    QTest::newRow("超级链接框1") << "超级链接框1" << QColor(0, 0, 255) << false;
+}
+
+void MainWindowTest::colours()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, ink);
+    QFETCH(bool, onWhite);
+
+    showAndWait();
+    m_window->编辑框3->show();
+    m_window->标签2->hide();
+    SetText(m_window->编辑框1, GbkText("\xc4\xe3\xba\xc3")); // 你好
+    SetText(m_window->编辑框2, GbkText("\xc4\xe3\xba\xc3"));
+    SetText(m_window->编辑框3, GbkText("\xc4\xe3\xba\xc3"));
+    QWidget* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+
+    QImage image = control->grab().toImage();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control))
+        image = box->viewport()->grab().toImage();
+    const QColor background =
+        onWhite ? QColor(Qt::white) : QApplication::palette().color(QPalette::Window);
+    if (onWhite) {
+        // Inside the frame, past the text.
+        const QRect inside = image.rect().adjusted(image.width() / 2, 4, -4, -4);
+        QCOMPARE(image.copy(inside).pixelColor(inside.width() / 2, inside.height() / 2),
+                 background);
+    } else {
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), background);
+    }
+    const QColor strongest = testing::StrongestInk(image, background);
+    QVERIFY2(
+        testing::IsNear(strongest, ink),
+        qPrintable(QStringLiteral("drawn in %1, expected %2").arg(strongest.name(), ink.name())));
+}
+
+void MainWindowTest::creatingTheWindowLoadsTheTableBeforeItIsShown()
+{
+    m_window.reset();
+    ReleaseReadingTable();
+    ScanPosition = 7;
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(ReadingTable.Count(), 6763);
+    QCOMPARE(ScanPosition, 1);
+}
+
+void MainWindowTest::focusStartsInTheInputBox()
+{
+    showAndWait();
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);
+    QVERIFY(GetText(m_window->编辑框1).empty());
+    QVERIFY(GetText(m_window->编辑框2).empty());
+    QCOMPARE(m_window->标签2->caption(), QStringLiteral("无"));
+    QVERIFY(!m_window->编辑框3->isVisible());
+}
+
+void MainWindowTest::tabOrder_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<bool>("editorShown");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("Tab from 编辑框1") << "编辑框1" << false << false << "编辑框2";
+    QTest::newRow("Tab from 编辑框2") << "编辑框2" << false << false << "按钮1";
+    QTest::newRow("Tab from 按钮1 passes the hidden editor")
+        << "按钮1" << false << false << "按钮2";
+    QTest::newRow("Tab from 按钮2") << "按钮2" << false << false << "按钮3";
+    QTest::newRow("Tab from 按钮3 wraps") << "按钮3" << false << false << "编辑框1";
+    QTest::newRow("Shift+Tab from 编辑框1 wraps") << "编辑框1" << true << false << "按钮3";
+    QTest::newRow("Shift+Tab from 按钮3") << "按钮3" << true << false << "按钮2";
+    QTest::newRow("Shift+Tab from 按钮2 passes the hidden editor")
+        << "按钮2" << true << false << "按钮1";
+    QTest::newRow("Shift+Tab from 按钮1") << "按钮1" << true << false << "编辑框2";
+    QTest::newRow("Shift+Tab from 编辑框2") << "编辑框2" << true << false << "编辑框1";
+    QTest::newRow("Tab from 按钮1 to the shown editor") << "按钮1" << false << true << "编辑框3";
+    QTest::newRow("Tab from the shown editor") << "编辑框3" << false << true << "按钮2";
+    QTest::newRow("Shift+Tab from 按钮2 to the shown editor")
+        << "按钮2" << true << true << "编辑框3";
+}
+
+void MainWindowTest::tabOrder()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, backwards);
+    QFETCH(bool, editorShown);
+    QFETCH(QString, to);
+
+    showAndWait();
+    if (editorShown)
+        m_window->编辑框3->show();
+    QWidget* start = m_window->findChild<QWidget*>(from);
+    start->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
+    const QString before = shownText(start);
+    if (backwards)
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(start, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(shownText(start), before); // no box took the Tab as text
+}
+
+void MainWindowTest::reactivationRestoresTheFocus_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("hiddenMeanwhile");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("编辑框2 gets it back") << "编辑框2" << false << "编辑框2";
+    QTest::newRow("按钮2 gets it back") << "按钮2" << false << "按钮2";
+    QTest::newRow("a hidden editor passes it to 编辑框1") << "编辑框3" << true << "编辑框1";
+}
+
+void MainWindowTest::reactivationRestoresTheFocus()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, hiddenMeanwhile);
+    QFETCH(QString, expected);
+
+    showAndWait();
+    QWidget* control = m_window->findChild<QWidget*>(focused);
+    control->show();
+    control->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    if (hiddenMeanwhile)
+        control->hide();
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+}
+
+void MainWindowTest::enter_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("input"); // 编辑框1 afterwards
+
+    for (const auto& [keyName, key] :
+         {std::pair("Return", Qt::Key_Return), std::pair("Enter", Qt::Key_Enter)}) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s in %s", keyName, name) << QString::fromUtf8(name) << int(key);
+        };
+        row("编辑框1") << "你好\n";
+        row("编辑框2") << "你好";
+        row("编辑框3") << "你好";
+        row("按钮1") << "你好";
+        row("按钮2") << "你好";
+        row("按钮3") << "你好";
+    }
+}
+
+void MainWindowTest::enter()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, input);
+
+    showAndWait();
+    m_window->编辑框1->setPlainText(QStringLiteral("你好"));
+    m_window->编辑框1->moveCursor(QTextCursor::End);
+    m_window->编辑框2->setPlainText(QStringLiteral("ni"));
+    m_window->编辑框3->show();
+    m_window->编辑框3->setText(QStringLiteral("-"));
+    QSignalSpy clicks1(m_window->按钮1, &QPushButton::clicked);
+    QSignalSpy clicks2(m_window->按钮2, &QPushButton::clicked);
+    QSignalSpy clicks3(m_window->按钮3, &QPushButton::clicked);
+    QWidget* control = m_window->findChild<QWidget*>(focused);
+    control->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(control, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QCOMPARE(m_window->编辑框1->toPlainText(), input);
+    QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("ni"));
+    QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
+    QCOMPARE(clicks1.count() + clicks2.count() + clicks3.count(), 0);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QVERIFY(m_window->isVisible());
+}
+
+void MainWindowTest::escapeClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("focused");
+    for (const char* name : {"编辑框1", "编辑框2", "编辑框3", "按钮1", "按钮2", "按钮3"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void MainWindowTest::escapeClosesTheWindow()
+{
+    QFETCH(QString, focused);
+
+    showAndWait();
+    m_window->编辑框3->show();
+    m_window->编辑框1->setPlainText(QStringLiteral("你好"));
+    m_window->编辑框3->setText(QStringLiteral("-"));
+    QWidget* control = m_window->findChild<QWidget*>(focused);
+    control->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(control, Qt::Key_Escape);
+
+    QVERIFY(!m_window->isVisible());
+}
+
+void MainWindowTest::selectionIsHiddenWithoutFocus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("编辑框1") << "编辑框1";
+    QTest::newRow("编辑框2") << "编辑框2";
+}
+
+void MainWindowTest::selectionIsHiddenWithoutFocus()
+{
+    QFETCH(QString, name);
+
+    showAndWait();
+    auto* box = m_window->findChild<QPlainTextEdit*>(name);
+    box->setPlainText(QStringLiteral("你好 nihao 你好"));
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(testing::HasPixel(box->viewport()->grab().toImage(), highlight));
+
+    m_window->按钮1->setFocus(Qt::OtherFocusReason);
+    QVERIFY(box->textCursor().hasSelection());
+    const QImage unfocused = box->viewport()->grab().toImage();
+    QVERIFY(!testing::HasPixel(unfocused, highlight));
+    // The text is still there, drawn as unselected text.
+    QVERIFY(testing::IsNear(testing::StrongestInk(unfocused, Qt::white), Qt::black));
+}
+
+void MainWindowTest::longLinesWrapAtTheBoxWidth_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("编辑框1, words") << "编辑框1" << QStringLiteral("nihao ").repeated(60);
+    QTest::newRow("编辑框1, one long word") << "编辑框1" << QStringLiteral("nihao").repeated(60);
+    QTest::newRow("编辑框2, one long word") << "编辑框2" << QStringLiteral("nihao").repeated(60);
+    QTest::newRow("编辑框2, hanzi") << "编辑框2" << QStringLiteral("你好").repeated(60);
+}
+
+void MainWindowTest::longLinesWrapAtTheBoxWidth()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+
+    showAndWait();
+    auto* box = m_window->findChild<QPlainTextEdit*>(name);
+    box->setPlainText(line.repeated(8));
+    QApplication::processEvents();
+    const QTextLayout* layout = box->document()->firstBlock().layout();
+    QVERIFY(layout->lineCount() > 1);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        QVERIFY(layout->lineAt(i).naturalTextWidth() <= box->viewport()->width());
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    QVERIFY(box->verticalScrollBar()->isVisible());
+    QVERIFY(box->verticalScrollBar()->maximum() > 0);
+}
+
+void MainWindowTest::outputBoxIsReadOnlyButCopyable()
+{
+    showAndWait();
+    QPlainTextEdit* box = m_window->编辑框2;
+    SetText(box, GbkText("nihao"));
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(box, "xyz");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->toPlainText(), QStringLiteral("nihao"));
+
+    QApplication::clipboard()->clear();
+    QTest::keySequence(box, QKeySequence::SelectAll);
+    QTest::keySequence(box, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("nihao"));
+}
+
+void MainWindowTest::separatorEditorHasNoLengthLimit()
+{
+    const std::string separator(100000, '-');
+    SetText(m_window->编辑框3, GbkText(separator));
+    QCOMPARE(GetText(m_window->编辑框3).bytes(), separator);
+}
+
+void MainWindowTest::convert_data()
+{
+    QTest::addColumn<QString>("earlierInput"); // converted first, when not empty
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("你好 gives nihao") << "" << QByteArray() << "你好"
+                                      << "nihao";
+    QTest::newRow("a second conversion replaces the first") << "你好" << QByteArray() << "好"
+                                                            << "hao";
+    QTest::newRow("an empty input empties the output") << "你好" << QByteArray() << ""
+                                                       << "";
+    QTest::newRow("the separator goes before each reading") << "" << QByteArray("-") << "你好"
+                                                            << "-ni-hao";
+    QTest::newRow("line breaks and characters outside GBK give nothing")
+        << "" << QByteArray() << "你\n😀好\n"
+        << "nihao";
+}
+
+void MainWindowTest::convert()
+{
+    QFETCH(QString, earlierInput);
+    QFETCH(QByteArray, separator);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+
+    showAndWait();
+    if (!earlierInput.isEmpty()) {
+        m_window->编辑框1->setPlainText(earlierInput);
+        QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
+        QVERIFY(!m_window->编辑框2->toPlainText().isEmpty());
+    }
+    Separator = GbkText(separator.toStdString());
+    m_window->编辑框1->setPlainText(input);
+
+    QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
+
+    QCOMPARE(m_window->编辑框2->toPlainText(), output);
+    QCOMPARE(m_window->编辑框1->toPlainText(), input);
+}
+
+void MainWindowTest::megabytePasteConvertsWithoutLoss()
+{
+    // 啊 is the first line of the table, which keeps the scan short; 你, 好 and 齄 are further
+    // in, and the emoji is outside GBK.
+    QString pasted = QStringLiteral("你好");
+    QString expected = QStringLiteral("nihao");
+    qsizetype gbkBytes = 4;
+    while (gbkBytes < 1024 * 1024) {
+        pasted += QStringLiteral("啊a啊\n");
+        expected += QStringLiteral("aa");
+        gbkBytes += 6;
+    }
+    pasted += QStringLiteral("😀齄");
+    expected += QStringLiteral("zha");
+
+    showAndWait();
+    QApplication::clipboard()->setText(pasted);
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);
+    QTest::keySequence(m_window->编辑框1, QKeySequence::Paste);
+    QCOMPARE(m_window->编辑框1->toPlainText(), pasted);
+    QVERIFY(TextLength(GetText(m_window->编辑框1)) > 1024 * 1024);
+
+    QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
+
+    QCOMPARE(m_window->编辑框1->toPlainText(), pasted);
+    QCOMPARE(m_window->编辑框2->toPlainText(), expected);
+}
+
+} // namespace pelmora
+
+QTEST_MAIN(pelmora::MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,82 @@
+#include "ui/hyperlink_box.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include "ui/link_opener.h"
+
+namespace pelmora {
+namespace {
+
+// The tip of the index finger in the image that tools/make_images.py draws.
+constexpr int kHotSpotX = 5;
+constexpr int kHotSpotY = 0;
+
+QCursor handCursor()
+{
+    return QCursor(QPixmap(QStringLiteral(":/pelmora/cursors/hand.png")), kHotSpotX, kHotSpotY);
+}
+
+} // namespace
+
+HyperlinkBox::HyperlinkBox(const QString& caption, const QUrl& target, QWidget* parent)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_target(target)
+    , m_opener([](const QUrl& url) { return LinkOpener().open(url); })
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(handCursor());
+}
+
+void HyperlinkBox::setOpener(Opener opener)
+{
+    m_opener = std::move(opener);
+}
+
+QColor HyperlinkBox::textColor() const
+{
+    if (m_hovered)
+        return kHoverColor;
+    return m_visited ? kVisitedColor : kNormalColor;
+}
+
+QSize HyperlinkBox::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_caption), fontMetrics().height()};
+}
+
+void HyperlinkBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(textColor());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+void HyperlinkBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_visited = m_opener(m_target);
+    update();
+}
+
+void HyperlinkBox::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    update();
+}
+
+void HyperlinkBox::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+} // namespace pelmora

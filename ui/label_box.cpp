@@ -1,0 +1,40 @@
+#include "ui/label_box.h"
+
+#include <QPainter>
+
+namespace pelmora {
+
+LabelBox::LabelBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LabelBox::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void LabelBox::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    update();
+}
+
+QSize LabelBox::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_caption), fontMetrics().height()};
+}
+
+void LabelBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(m_textColor);
+    // No Qt::TextShowMnemonic: the caption may be the user's separator, "&" included.
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+}
+
+} // namespace pelmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace pelmora {
+
+// A one-line caption that paints itself. It fills its whole rectangle with the face colour
+// first, so it hides whatever lies beneath it, then draws the caption left-aligned and
+// vertically centred in the widget's font, cut off at the right edge.
+//
+// The caption is drawn as it is: an "&" is an ampersand, not a mnemonic marker, and markup is
+// text. A label takes no keyboard focus and has no shortcut.
+class LabelBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LabelBox(QWidget* parent = nullptr);
+
+    // The caption last set, not what is drawn of it.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_caption;
+    QColor m_textColor = Qt::black;
+};
+
+} // namespace pelmora

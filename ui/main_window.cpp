@@ -1,0 +1,194 @@
+#include "ui/main_window.h"
+
+#include <climits>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+
+#include "core/convert.h"
+#include "core/reading_table.h"
+#include "ui/control_text.h"
+#include "ui/credits.h"
+#include "ui/hyperlink_box.h"
+#include "ui/label_box.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+namespace {
+
+// A title bar with the system menu and the close button; no minimise, no maximise.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+template<class Control>
+Control* place(Control* control, const char* name, const QRect& geometry)
+{
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// Black on white; the selection is drawn only while the box has the focus, since the
+// boxes paint an unfocused selection with the inactive colours.
+void setBoxColours(QWidget* box)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    box->setPalette(palette);
+}
+
+QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& geometry,
+                              bool readOnly)
+{
+    auto* box = place(new QPlainTextEdit(window), name, geometry);
+    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A word longer than the box breaks anywhere instead of running out of sight.
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setTabChangesFocus(true);
+    box->setFocusPolicy(Qt::StrongFocus);
+    if (readOnly) {
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    setBoxColours(box);
+    return box;
+}
+
+QLineEdit* createLineBox(QWidget* window, const char* name, const QRect& geometry)
+{
+    auto* box = place(new QLineEdit(window), name, geometry);
+    box->setMaxLength(INT_MAX);
+    setBoxColours(box);
+    return box;
+}
+
+QPushButton* createButton(QWidget* window, const char* name, const QRect& geometry,
+                          const QString& caption)
+{
+    // Keeps its default focus policy: the focus moves at the press, so a control that loses
+    // it has its say before the click at the release.
+    auto* button = place(new QPushButton(caption, window), name, geometry);
+    // No default button: Enter presses none of them.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+LabelBox* createLabel(QWidget* window, const char* name, const QRect& geometry,
+                      const QString& caption, const QColor& colour)
+{
+    auto* label = place(new LabelBox(window), name, geometry);
+    label->setCaption(caption);
+    label->setTextColor(colour);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+    : QWidget(nullptr, kWindowFlags)
+    , 编辑框1(createTextBox(this, "编辑框1", {16, 8, 560, 168}, false))
+    , 编辑框2(createTextBox(this, "编辑框2", {16, 224, 560, 168}, true))
+    , 按钮1(createButton(this, "按钮1", {496, 184, 80, 32}, QStringLiteral("转换")))
+    , 编辑框3(createLineBox(this, "编辑框3", {72, 192, 64, 24}))
+    , 标签1(createLabel(this, "标签1", {16, 192, 56, 24}, QStringLiteral("分隔符："), Qt::black))
+    , 标签2(createLabel(this, "标签2", {72, 192, 64, 24}, QStringLiteral("无"), Qt::black))
+    , 按钮2(createButton(this, "按钮2", {352, 184, 72, 32}, QStringLiteral("↓复制")))
+    , 按钮3(createButton(this, "按钮3", {424, 184, 72, 32}, QStringLiteral("↑复制")))
+    , 超级链接框1(
+          place(new HyperlinkBox(QStringLiteral("关于作者"), QUrl(kAuthorAddress.toString()), this),
+                "超级链接框1", {496, 392, 72, 16}))
+    , 标签3(createLabel(this, "标签3", {16, 392, 184, 24}, kCreditLine.toString(), Qt::blue))
+{
+    setWindowTitle(QStringLiteral("Pelmora"));
+    setFixedSize(kOuterSize);
+    move(centredPosition());
+
+    // Shown only while the separator is edited, so that it never holds the focus unseen.
+    编辑框3->hide();
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(按钮1, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
+
+    onCreated();
+}
+
+void MainWindow::showAndActivate()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt would hand the focus of a control hidden meanwhile to the next tab stop.
+        QWidget* last = focusWidget();
+        if (last && last != this && !last->isVisible())
+            编辑框1->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager reports its frame some time after the window is shown; the window
+    // then moves into the frame.
+    fitFrame();
+}
+
+void MainWindow::onCreated()
+{
+    LoadReadingTable();
+}
+
+void MainWindow::onConvertClicked()
+{
+    SetText(编辑框2, GbkText());
+    const GbkText input = GetText(编辑框1);
+    SetText(编辑框2, ConvertText(input, Separator, ReadingTable));
+}
+
+void MainWindow::fitFrame()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle || !isVisible())
+        return;
+    const QMargins frame = handle->frameMargins();
+    if (frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    setFixedSize(kOuterSize.shrunkBy(frame));
+    move(centredPosition());
+}
+
+QPoint MainWindow::centredPosition() const
+{
+    const QRect screenArea = screen()->geometry();
+    return screenArea.topLeft() +
+        QPoint((screenArea.width() - kOuterSize.width()) / 2,
+               (screenArea.height() - kOuterSize.height()) / 2);
+}
+
+} // namespace pelmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pelmora {
+
+class HyperlinkBox;
+class LabelBox;
+
+// The one window of the program, 窗口: the input box above, the output box below, the
+// separator and the buttons between them, and the credit line and the author link at the
+// bottom.
+//
+// Its outer size, frame included, is 599 x 444 and it cannot be resized; it is centred on the
+// screen when it is created. Where a window manager adds a frame, the client area shrinks by
+// that frame once its size is known. Creating the window loads the reading table, before the
+// window is ever shown.
+//
+// Tab and Shift+Tab cycle 编辑框1, 编辑框2, 按钮1, 按钮2 and 按钮3 (编辑框3 too while it is
+// shown); Enter makes a line break in 编辑框1 and does nothing anywhere else; Esc closes the
+// window from any control. When the window is activated again, the control that had the focus
+// gets it back, or 编辑框1 when that control has been hidden meanwhile.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kOuterSize {599, 444};
+
+    MainWindow();
+
+    // Shows the window in its normal state and makes it the active window.
+    void showAndActivate();
+
+    // The controls, in creation order: each is stacked above the ones before it and follows
+    // them in the focus chain. Public, like the members of a form that Qt Designer generates,
+    // so that handlers and tests name them as everywhere else.
+    QPlainTextEdit* const 编辑框1;
+    QPlainTextEdit* const 编辑框2;
+    QPushButton* const 按钮1;
+    // The separator editor: hidden except while the separator is being edited.
+    QLineEdit* const 编辑框3;
+    LabelBox* const 标签1;
+    LabelBox* const 标签2;
+    QPushButton* const 按钮2;
+    QPushButton* const 按钮3;
+    HyperlinkBox* const 超级链接框1;
+    LabelBox* const 标签3;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // 窗口, created: all controls exist and the window is not yet visible.
+    void onCreated();
+    // 按钮1, clicked.
+    void onConvertClicked();
+
+    void fitFrame();
+    QPoint centredPosition() const;
+
+    // The frame the client area was last fitted to.
+    QMargins m_fittedFrame;
+};
+
+} // namespace pelmora

@@ -1,0 +1,7 @@
+#include "ui/separator.h"
+
+namespace pelmora {
+
+GbkText Separator;
+
+} // namespace pelmora
