@@ -43,10 +43,7 @@ run)
     # shellcheck disable=SC2086
     install_missing $BUILD_PACKAGES $RUN_PACKAGES
     build default
-    if [ -x build/default/app/pelmora ]; then
-        exec build/default/app/pelmora
-    fi
-    echo "Built the core library, its tests and benchmarks; the pelmora window is not part of this build yet."
+    exec build/default/app/pelmora
     ;;
 test)
     # shellcheck disable=SC2086
