@@ -1,5 +1,6 @@
 #include "ui/label_box.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace pelmora {
@@ -35,6 +36,18 @@ void LabelBox::paintEvent(QPaintEvent*)
     painter.setPen(m_textColor);
     // No Qt::TextShowMnemonic: the caption may be the user's separator, "&" included.
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+}
+
+void LabelBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A release that the label received because the press began on it, but that happened
+    // elsewhere, goes on to the window beneath.
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit leftButtonReleased();
 }
 
 } // namespace pelmora

@@ -11,7 +11,8 @@ namespace pelmora {
 // vertically centred in the widget's font, cut off at the right edge.
 //
 // The caption is drawn as it is: an "&" is an ampersand, not a mnemonic marker, and markup is
-// text. A label takes no keyboard focus and has no shortcut.
+// text. A label takes no keyboard focus and has no shortcut. Releasing the left mouse button
+// over it, whatever the other buttons and keys, emits leftButtonReleased().
 class LabelBox : public QWidget
 {
     Q_OBJECT
@@ -28,8 +29,12 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    void leftButtonReleased();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString m_caption;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -13,11 +14,13 @@
 
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/separator.h"
+#include "ui/separator_editor.h"
 
 namespace pelmora {
 namespace {
@@ -122,8 +125,22 @@ MainWindow::MainWindow()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(按钮1, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
+    connect(按钮2, &QPushButton::clicked, this, &MainWindow::onCopyOutputClicked);
+    connect(按钮3, &QPushButton::clicked, this, &MainWindow::onCopyInputClicked);
+    connect(标签2, &LabelBox::leftButtonReleased, this,
+            [this] { OpenSeparatorEditor(编辑框3, 标签2); });
+    // The editor's loss of focus is seen here, during the focus change itself.
+    编辑框3->installEventFilter(this);
 
     onCreated();
+}
+
+MainWindow::~MainWindow()
+{
+    // The base class destroys the controls, and moves the focus while it does, after this
+    // object has stopped being a MainWindow: no handler of this class may run then.
+    编辑框3->removeEventFilter(this);
+    disconnect(标签2, nullptr, this, nullptr);
 }
 
 void MainWindow::showAndActivate()
@@ -142,6 +159,25 @@ bool MainWindow::event(QEvent* event)
             编辑框1->setFocus(Qt::ActiveWindowFocusReason);
     }
     return QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == 编辑框3 && event->type() == QEvent::FocusOut)
+        CloseSeparatorEditor(编辑框3, 标签2);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A press on the background (or on a label that ignores it) lets the release land here,
+    // wherever it happens: over the separator label it counts as a release over the label.
+    if (event->button() == Qt::LeftButton && 标签2->isVisible() &&
+        标签2->geometry().contains(event->position().toPoint())) {
+        OpenSeparatorEditor(编辑框3, 标签2);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -168,6 +204,16 @@ void MainWindow::onConvertClicked()
     SetText(编辑框2, GbkText());
     const GbkText input = GetText(编辑框1);
     SetText(编辑框2, ConvertText(input, Separator, ReadingTable));
+}
+
+void MainWindow::onCopyOutputClicked()
+{
+    CopyTextToClipboard(GetText(编辑框2));
+}
+
+void MainWindow::onCopyInputClicked()
+{
+    CopyTextToClipboard(GetText(编辑框1));
 }
 
 void MainWindow::fitFrame()

@@ -25,6 +25,12 @@ class LabelBox;
 // shown); Enter makes a line break in 编辑框1 and does nothing anywhere else; Esc closes the
 // window from any control. When the window is activated again, the control that had the focus
 // gets it back, or 编辑框1 when that control has been hidden meanwhile.
+//
+// Releasing the left mouse button over the separator label opens the separator editor in its
+// place, also when the press began on the window's background; any loss of focus by the
+// editor closes it and stores the separator. Buttons take the focus at the press, so a click
+// on "转换" while the editor is open converts with the separator just typed. "↓复制" and
+// "↑复制" copy the whole output or input box to the clipboard.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -33,6 +39,7 @@ public:
     static constexpr QSize kOuterSize {599, 444};
 
     MainWindow();
+    ~MainWindow() override;
 
     // Shows the window in its normal state and makes it the active window.
     void showAndActivate();
@@ -54,6 +61,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -62,6 +71,9 @@ private:
     void onCreated();
     // 按钮1, clicked.
     void onConvertClicked();
+    // 按钮2 and 按钮3, clicked.
+    void onCopyOutputClicked();
+    void onCopyInputClicked();
 
     void fitFrame();
     QPoint centredPosition() const;

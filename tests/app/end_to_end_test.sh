@@ -3,6 +3,8 @@
 # xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip and x11-utils.
 #
 #   end_to_end_test.sh window PELMORA          title, size, icon; paste, convert, copy, Esc
+#   end_to_end_test.sh separator-clipboard PELMORA
+#                                              set the separator, convert, copy both boxes
 #   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1
 #   end_to_end_test.sh fatal-error PROBE       the error box of lifecycle_probe fatal, closed
 #                                              with the keyboard: exit code -1
@@ -130,6 +132,37 @@ window_scenario() {
     [ "$status" -eq 0 ] || fail "exit code $status after Esc"
 }
 
+separator_clipboard_scenario() {
+    start_x_server
+    "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    click 100 50
+    wait_for_output "$window" xdotool getwindowfocus
+
+    # Two lines, one character outside GBK: the copy must give back exactly this.
+    pasted=$(printf '你好\nabc😀')
+    printf '%s' "$pasted" | xclip -quiet -selection clipboard -i >"$work/xclip.log" 2>&1 &
+    xclip_pid=$!
+    wait_for_output "$pasted" clipboard
+    xdotool key ctrl+v
+
+    click 104 204 # the separator label, "无"
+    xdotool type -- '-'
+    click 536 200 # 转换, straight from the open editor
+    click 388 200 # ↓复制
+    wait_for_output '-ni-hao' clipboard
+
+    click 460 200 # ↑复制
+    wait_for_output "$pasted" clipboard
+
+    xdotool key Escape
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "exit code $status after Esc"
+}
+
 fatal_error_scenario() {
     start_x_server
     "$program" fatal >"$work/probe-stdout.log" 2>"$work/probe-stderr.log" &
@@ -169,6 +202,7 @@ no_display_scenario() {
 
 case "$scenario" in
 window) window_scenario ;;
+separator-clipboard) separator_clipboard_scenario ;;
 no-display) no_display_scenario ;;
 fatal-error) fatal_error_scenario ;;
 *) fail "unknown scenario $scenario" ;;

@@ -1,0 +1,341 @@
+#include <memory>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/ui/quiet_platform.h"
+#include "ui/control_text.h"
+#include "ui/gbk_boundary.h"
+#include "ui/label_box.h"
+#include "ui/main_window.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+
+// The separator as the user sets it: through the label, the editor and the keys, with the
+// window on the offscreen platform.
+class SeparatorEditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void userActions_data();
+    void userActions();
+    void editorStaysOpen_data();
+    void editorStaysOpen();
+    void opening_data();
+    void opening();
+    void openingPreloadsTheSeparatorWithTheCaretAtTheStart();
+    void releaseOverTheLabelAfterAPressOnTheBackgroundOpens();
+    void convertPressedFromTheOpenEditorUsesTheNewSeparator();
+    void switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox();
+    void escapeInTheEditorClosesTheWindow();
+    void separatorHasNoLengthLimit();
+
+private:
+    void showAndWait();
+    void perform(const QString& action);
+    void typeText(const QString& text);
+    QString separatorText() const { return FromGbkText(Separator); }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void SeparatorEditorTest::initTestCase()
+{
+    testing::IgnoreOffscreenPlatformLimits();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SeparatorEditorTest::init()
+{
+    Separator = GbkText();
+    m_window = std::make_unique<MainWindow>();
+    showAndWait();
+    m_window->编辑框1->setPlainText(QStringLiteral("你好"));
+}
+
+void SeparatorEditorTest::cleanup()
+{
+    m_window.reset();
+    Separator = GbkText();
+}
+
+void SeparatorEditorTest::showAndWait()
+{
+    m_window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// Key events carrying text, as an input method delivers hanzi.
+void SeparatorEditorTest::typeText(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    for (const char32_t c : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                            Qt::NoModifier);
+}
+
+// One step of what the user does: "open" (click the separator label), "type:<text>",
+// "clear" (select all, delete), "tab", "backtab", "enter", "click:<control>" or
+// "click:background".
+void SeparatorEditorTest::perform(const QString& action)
+{
+    if (action == u"open") {
+        QVERIFY(m_window->标签2->isVisible());
+        QTest::mouseClick(m_window->标签2, Qt::LeftButton);
+    } else if (action.startsWith(u"type:")) {
+        typeText(action.mid(5));
+    } else if (action == u"clear") {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    } else if (action == u"tab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (action == u"backtab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (action == u"enter") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (action == u"click:background") {
+        // Between the separator label and the copy buttons: the window itself.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(240, 204));
+    } else if (action.startsWith(u"click:")) {
+        auto* control = m_window->findChild<QWidget*>(action.mid(6));
+        QVERIFY2(control, qPrintable(action));
+        QTest::mouseClick(control, Qt::LeftButton);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+    }
+}
+
+void SeparatorEditorTest::userActions_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("conversion"); // of 你好
+
+    QTest::newRow("nothing since start-up") << QStringList() << ""
+                                            << "无"
+                                            << "nihao";
+    QTest::newRow("无 opened and left unchanged keeps no separator")
+        << QStringList {"open", "tab"} << ""
+        << "无"
+        << "nihao";
+    QTest::newRow("无 opened, a hyphen typed") << QStringList {"open", "type:-", "tab"} << "-"
+                                               << "-"
+                                               << "-ni-hao";
+    QTest::newRow("hyphen opened and left keeps it")
+        << QStringList {"open", "type:-", "tab", "open", "tab"} << "-"
+        << "-"
+        << "-ni-hao";
+    QTest::newRow("hyphen deleted gives no separator")
+        << QStringList {"open", "type:-", "tab", "open", "clear", "tab"} << ""
+        << "无"
+        << "nihao";
+    QTest::newRow("hyphen replaced by a blank")
+        << QStringList {"open", "type:-", "tab", "open", "clear", "type: ", "tab"} << " "
+        << " "
+        << " ni hao";
+    QTest::newRow("typing goes in front of the separator")
+        << QStringList {"open", "type:-", "tab", "open", "type:=", "tab"} << "=-"
+        << "=-"
+        << "=-ni=-hao";
+    QTest::newRow("the text 无 itself") << QStringList {"open", "type:无", "tab"} << "无"
+                                        << "无"
+                                        << "无ni无hao";
+    QTest::newRow("ampersand shown as it is") << QStringList {"open", "type:a&b", "tab"} << "a&b"
+                                              << "a&b"
+                                              << "a&bnia&bhao";
+    QTest::newRow("markup shown as text")
+        << QStringList {"open", "type:<b>x</b>", "tab"} << "<b>x</b>"
+        << "<b>x</b>"
+        << "<b>x</b>ni<b>x</b>hao";
+    QTest::newRow("several hanzi") << QStringList {"open", "type:分隔", "tab"} << "分隔"
+                                   << "分隔"
+                                   << "分隔ni分隔hao";
+    QTest::newRow("outside GBK") << QStringList {"open", "type:😀", "tab"} << "😀"
+                                 << "😀"
+                                 << "😀ni😀hao";
+    QTest::newRow("Shift+Tab closes") << QStringList {"open", "type:-", "backtab"} << "-"
+                                      << "-"
+                                      << "-ni-hao";
+    QTest::newRow("a click into the input box closes")
+        << QStringList {"open", "type:-", "click:编辑框1"} << "-"
+        << "-"
+        << "-ni-hao";
+    QTest::newRow("a click into the output box closes")
+        << QStringList {"open", "type:-", "click:编辑框2"} << "-"
+        << "-"
+        << "-ni-hao";
+    QTest::newRow("a copy button closes") << QStringList {"open", "type:-", "click:按钮3"} << "-"
+                                          << "-"
+                                          << "-ni-hao";
+}
+
+void SeparatorEditorTest::userActions()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, separator);
+    QFETCH(QString, caption);
+    QFETCH(QString, conversion);
+
+    for (const QString& action : actions) {
+        perform(action);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    QCOMPARE(separatorText(), separator);
+    QVERIFY(m_window->标签2->isVisible());
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QCOMPARE(m_window->标签2->caption(), caption);
+    QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
+    QCOMPARE(m_window->编辑框2->toPlainText(), conversion);
+}
+
+void SeparatorEditorTest::editorStaysOpen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click on the background") << "click:background";
+    QTest::newRow("click on the caption 分隔符：") << "click:标签1";
+    QTest::newRow("click on the credit line") << "click:标签3";
+    QTest::newRow("Enter") << "enter";
+}
+
+void SeparatorEditorTest::editorStaysOpen()
+{
+    QFETCH(QString, action);
+
+    perform(QStringLiteral("open"));
+    perform(QStringLiteral("type:-"));
+    perform(action);
+
+    QVERIFY(m_window->编辑框3->isVisible());
+    QVERIFY(!m_window->标签2->isVisible());
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
+    QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
+    QCOMPARE(separatorText(), QString());
+}
+
+void SeparatorEditorTest::opening_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("left button") << int(Qt::LeftButton) << int(Qt::NoModifier) << true;
+    QTest::newRow("left button with Ctrl, Shift and Alt")
+        << int(Qt::LeftButton) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+        << true;
+    QTest::newRow("right button") << int(Qt::RightButton) << int(Qt::NoModifier) << false;
+    QTest::newRow("middle button") << int(Qt::MiddleButton) << int(Qt::NoModifier) << false;
+}
+
+void SeparatorEditorTest::opening()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+
+    QTest::mouseClick(m_window->标签2, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(m_window->编辑框3->isVisible(), opens);
+    QCOMPARE(m_window->标签2->isVisible(), !opens);
+    QCOMPARE(QApplication::focusWidget() == m_window->编辑框3, opens);
+}
+
+void SeparatorEditorTest::openingPreloadsTheSeparatorWithTheCaretAtTheStart()
+{
+    Separator = ToGbkText(QStringLiteral("::"));
+    perform(QStringLiteral("open"));
+
+    QLineEdit* editor = m_window->编辑框3;
+    QCOMPARE(editor->text(), QStringLiteral("::"));
+    QCOMPARE(editor->cursorPosition(), 0);
+    QVERIFY(!editor->hasSelectedText());
+    // The editor takes the label's place exactly.
+    QCOMPARE(editor->geometry(), m_window->标签2->geometry());
+}
+
+void SeparatorEditorTest::releaseOverTheLabelAfterAPressOnTheBackgroundOpens()
+{
+    const QPoint background(240, 204);
+    const QPoint overLabel = m_window->标签2->geometry().center();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, background);
+    QTest::mouseMove(m_window.get(), overLabel);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, overLabel);
+
+    QVERIFY(m_window->编辑框3->isVisible());
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
+}
+
+void SeparatorEditorTest::convertPressedFromTheOpenEditorUsesTheNewSeparator()
+{
+    perform(QStringLiteral("open"));
+    perform(QStringLiteral("type:-"));
+
+    // The focus moves at the press, which stores the separator before the click converts.
+    QTest::mousePress(m_window->按钮1, Qt::LeftButton);
+    QCOMPARE(separatorText(), QStringLiteral("-"));
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QTest::mouseRelease(m_window->按钮1, Qt::LeftButton);
+
+    QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
+}
+
+void SeparatorEditorTest::switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox()
+{
+    perform(QStringLiteral("open"));
+    perform(QStringLiteral("type:-"));
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QCOMPARE(separatorText(), QStringLiteral("-"));
+    QCOMPARE(m_window->标签2->caption(), QStringLiteral("-"));
+    QVERIFY(!m_window->编辑框3->isVisible());
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);
+    // Keys go to the input box, not into the hidden editor.
+    typeText(QStringLiteral("x"));
+    QCOMPARE(m_window->编辑框1->toPlainText(), QStringLiteral("x你好"));
+    QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
+}
+
+void SeparatorEditorTest::escapeInTheEditorClosesTheWindow()
+{
+    perform(QStringLiteral("open"));
+    QTest::keyClick(m_window->编辑框3, Qt::Key_Escape);
+    QVERIFY(!m_window->isVisible());
+}
+
+void SeparatorEditorTest::separatorHasNoLengthLimit()
+{
+    const QString longSeparator(100000, u'-');
+    perform(QStringLiteral("open"));
+    m_window->编辑框3->insert(longSeparator);
+    perform(QStringLiteral("tab"));
+
+    QCOMPARE(separatorText(), longSeparator);
+    QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
+    QCOMPARE(m_window->编辑框2->toPlainText(),
+             longSeparator + QStringLiteral("ni") + longSeparator + QStringLiteral("hao"));
+}
+
+} // namespace pelmora
+
+QTEST_MAIN(pelmora::SeparatorEditorTest)
+#include "separator_editor_test.moc"

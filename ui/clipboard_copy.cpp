@@ -1,0 +1,20 @@
+#include "ui/clipboard_copy.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "ui/gbk_boundary.h"
+
+namespace pelmora {
+
+bool CopyTextToClipboard(const GbkText& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString plainText = FromGbkText(text);
+    clipboard->setText(plainText, QClipboard::Clipboard);
+    return true;
+}
+
+} // namespace pelmora

@@ -1,0 +1,38 @@
+#include "ui/separator_editor.h"
+
+#include <QLineEdit>
+
+#include "ui/control_text.h"
+#include "ui/label_box.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+namespace {
+
+// 无, "none", in GBK.
+const GbkText kNoSeparatorCaption("\xce\xde");
+
+} // namespace
+
+void OpenSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2)
+{
+    编辑框3->show();
+    // The current separator, not the label's caption: the caption "无" stands for no
+    // separator and must not become one just because the editor was opened and left.
+    SetText(编辑框3, Separator);
+    编辑框3->setFocus(Qt::MouseFocusReason);
+    标签2->hide();
+}
+
+void CloseSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2)
+{
+    SetText(标签2, GetText(编辑框3));
+    编辑框3->hide();
+    标签2->show();
+    Separator = GetText(编辑框3);
+    const bool empty = CompareText(GetText(编辑框3), GbkText()) == 0;
+    if (empty)
+        SetText(标签2, kNoSeparatorCaption);
+}
+
+} // namespace pelmora
