@@ -85,13 +85,36 @@ clipboard() {
     xclip -o -selection clipboard
 }
 
-window_scenario() {
+# Puts text on the clipboard from another program, as a user's copy elsewhere would.
+offer_on_clipboard() {
+    printf '%s' "$1" | xclip -quiet -selection clipboard -i >"$work/xclip.log" 2>&1 &
+    xclip_pid=$!
+    wait_for_output "$1" clipboard
+}
+
+start_program() {
     start_x_server
     "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
     app_pid=$!
-
     window=$(find_window Pelmora)
+}
 
+# Without a window manager nothing activates the window but a click into it.
+activate_window() {
+    click 100 50
+    wait_for_output "$window" xdotool getwindowfocus
+}
+
+close_with_escape() {
+    xdotool key Escape
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "exit code $status after Esc"
+}
+
+window_scenario() {
+    start_program
     [ "$(xdotool getwindowname "$window")" = Pelmora ] || fail "title"
     # No window manager draws a frame here, so the outer size is the window's own, centred
     # on the 1280 x 1024 screen.
@@ -107,14 +130,8 @@ window_scenario() {
     [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (128 x 128) " ] ||
         fail "icons: $icons"
 
-    # Without a window manager nothing activates the window but a click into it.
-    click 100 50
-    wait_for_output "$window" xdotool getwindowfocus
-
-    printf '%s' '你好' | xclip -quiet -selection clipboard -i >"$work/xclip.log" 2>&1 &
-    xclip_pid=$!
-    wait_for_output '你好' clipboard
-
+    activate_window
+    offer_on_clipboard '你好'
     xdotool key ctrl+v
     click 536 200 # 转换
     click 100 300 # the output box
@@ -125,26 +142,15 @@ window_scenario() {
     xdotool key ctrl+a ctrl+c
     wait_for_output '你好' clipboard
 
-    xdotool key Escape
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=
-    [ "$status" -eq 0 ] || fail "exit code $status after Esc"
+    close_with_escape
 }
 
 separator_clipboard_scenario() {
-    start_x_server
-    "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
-    app_pid=$!
-    window=$(find_window Pelmora)
-    click 100 50
-    wait_for_output "$window" xdotool getwindowfocus
-
+    start_program
+    activate_window
     # Two lines, one character outside GBK: the copy must give back exactly this.
     pasted=$(printf '你好\nabc😀')
-    printf '%s' "$pasted" | xclip -quiet -selection clipboard -i >"$work/xclip.log" 2>&1 &
-    xclip_pid=$!
-    wait_for_output "$pasted" clipboard
+    offer_on_clipboard "$pasted"
     xdotool key ctrl+v
 
     click 104 204 # the separator label, "无"
@@ -156,11 +162,7 @@ separator_clipboard_scenario() {
     click 460 200 # ↑复制
     wait_for_output "$pasted" clipboard
 
-    xdotool key Escape
-    status=0
-    wait "$app_pid" || status=$?
-    app_pid=
-    [ "$status" -eq 0 ] || fail "exit code $status after Esc"
+    close_with_escape
 }
 
 fatal_error_scenario() {
