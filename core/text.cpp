@@ -38,6 +38,8 @@ GbkText::GbkText(std::string_view bytes)
 {
     m_inline[0] = '\0';
     requireTextLength(static_cast<int64_t>(bytes.size()));
+    if (bytes.empty())
+        return; // its data() may be null, which no memory function may be given
     if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
         assignTrusted(bytes.data(), static_cast<uint32_t>(bytes.size()));
         return;
@@ -100,38 +102,42 @@ void GbkText::appendParts(std::initializer_list<std::string_view> parts)
         total += static_cast<int64_t>(part.size());
     requireTextLength(total);
 
-    const auto needed = static_cast<uint32_t>(total);
-    char* to = data();
-    char* old = nullptr;
-    if (needed > capacity()) {
-        const uint32_t grown = static_cast<uint32_t>(
-            std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t {capacity()}, kMaxTextLength)));
-        if (m_capacity && !overlapsAny(parts)) {
-            // Resizing in place where the allocator can: a large block is remapped rather than
-            // copied, and the pages of its spare room are not touched until they are written.
-            to = reallocateBytes(m_heap, grown);
-            m_heap = to;
-        } else {
-            // A part may point into the old block: keep it until the parts are copied.
-            char* block = allocateBytes(grown);
-            std::memcpy(block, to, m_size);
-            old = m_capacity ? m_heap : nullptr;
-            m_heap = block;
-            to = block;
+    // Parts go after the current end, so parts that point into this text's own bytes read
+    // them unchanged as long as those bytes stay where they are.
+    const auto writeParts = [this, parts](char* to) {
+        uint32_t size = m_size;
+        for (const std::string_view part : parts) {
+            if (!part.empty())
+                std::memcpy(to + size, part.data(), part.size());
+            size += static_cast<uint32_t>(part.size());
         }
+        to[size] = '\0';
+        m_size = size;
+    };
+
+    const auto needed = static_cast<uint32_t>(total);
+    if (needed <= capacity()) {
+        writeParts(data());
+        return;
+    }
+    const uint32_t grown = static_cast<uint32_t>(
+        std::max<int64_t>(needed, std::min<int64_t>(2 * int64_t {capacity()}, kMaxTextLength)));
+    if (m_capacity && !overlapsAny(parts)) {
+        // Resizing in place where the allocator can: a large block is remapped rather than
+        // copied, and the pages of its spare room are not touched until they are written.
+        m_heap = reallocateBytes(m_heap, grown);
         m_capacity = grown;
+        writeParts(m_heap);
+        return;
     }
-    // Parts are copied after the current end, so parts that point into this text's own bytes
-    // read them unchanged.
-    uint32_t size = m_size;
-    for (const std::string_view part : parts) {
-        std::memcpy(to + size, part.data(), part.size());
-        size += static_cast<uint32_t>(part.size());
-    }
-    to[size] = '\0';
-    m_size = size;
-    if (old)
-        std::free(old);
+    // A part may point into the current bytes, inline ones included: fill the new block
+    // completely before the old storage is released or overwritten.
+    char* block = allocateBytes(grown);
+    std::memcpy(block, data(), m_size);
+    writeParts(block);
+    release();
+    m_heap = block;
+    m_capacity = grown;
 }
 
 TextArray::TextArray(TextArray&& other) noexcept

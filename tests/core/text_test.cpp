@@ -31,6 +31,11 @@ TEST(GbkTextTest, DefaultIsEmptyAndEqualToEmptyBytes)
     EXPECT_EQ(GbkText().bytes(), "");
 }
 
+TEST(GbkTextTest, EmptyViewWithoutStorageIsTheEmptyText)
+{
+    EXPECT_EQ(GbkText(std::string_view()), GbkText());
+}
+
 TEST(GbkTextTest, ZeroBytesAreDropped)
 {
     using namespace std::string_view_literals;
@@ -205,6 +210,10 @@ TEST(JoinTextsTest, RvalueHeadMayAlsoBeAPart)
     GbkText shortText = Bytes("ab");
     GbkText grown = JoinTexts(std::move(shortText), shortText, shortText);
     EXPECT_EQ(grown.bytes(), "ababab");
+
+    GbkText inlineGrowing = Bytes("abcdefgh"); // stored inline; the result is not
+    GbkText tripled = JoinTexts(std::move(inlineGrowing), inlineGrowing, inlineGrowing);
+    EXPECT_EQ(tripled.bytes(), "abcdefghabcdefghabcdefgh");
 
     GbkText longText = Bytes(std::string(40, 'x'));
     GbkText self = JoinTexts(std::move(longText), longText);
