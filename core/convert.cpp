@@ -8,11 +8,6 @@ namespace {
 
 const GbkText kGraveAccent("`");
 
-bool isLeadByte(char byte)
-{
-    return static_cast<unsigned char>(byte) >= 0x80;
-}
-
 } // namespace
 
 GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextArray& table)
@@ -23,7 +18,7 @@ GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextAr
 
     ScanPosition = 1; // it already is between conversions; this keeps the cursor inside the input
     while (ScanPosition <= length) {
-        if (!isLeadByte(bytes[static_cast<std::size_t>(ScanPosition - 1)])) {
+        if (!IsLeadByte(bytes[static_cast<std::size_t>(ScanPosition - 1)])) {
             ScanPosition += 1;
             continue;
         }

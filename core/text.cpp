@@ -13,11 +13,6 @@ void requireTextLength(int64_t length)
         RaiseOutOfMemory(static_cast<std::size_t>(length) + 1);
 }
 
-bool isLeadByte(char byte)
-{
-    return static_cast<unsigned char>(byte) >= 0x80;
-}
-
 char* reallocateBytes(char* block, uint32_t capacity)
 {
     const std::size_t bytes = std::size_t {capacity} + 1;
@@ -202,7 +197,7 @@ void SplitTextInto(TextArray& pieces, const GbkText& text, const GbkText& delimi
             pieces.appendTrusted(bytes + pieceStart, p - pieceStart);
             p += width;
             pieceStart = p;
-        } else if (isLeadByte(byte)) {
+        } else if (IsLeadByte(byte)) {
             if (p + 1 == size)
                 break;
             p += 2;

@@ -15,6 +15,12 @@ namespace pelmora {
 
 class TextArray;
 
+// A byte of 0x80 or more begins a double-byte character; any other byte is one of its own.
+inline bool IsLeadByte(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80;
+}
+
 // A byte string in GBK: a byte below 0x80 is a character of its own, a byte of 0x80 or more
 // starts a double-byte character with the byte after it. Lengths and positions count bytes.
 //
@@ -331,7 +337,7 @@ inline TextArray SplitText(const GbkText& text, const GbkText& delimiter)
         if (byte == only) {
             pieces.appendInlinePiece(text, pieceStart, p - pieceStart);
             pieceStart = ++p;
-        } else if (static_cast<unsigned char>(byte) >= 0x80) {
+        } else if (IsLeadByte(byte)) {
             if (p + 1 == size)
                 break; // a lone lead byte at the end: its character is cut off
             p += 2;
