@@ -1,16 +1,12 @@
 // Costs of the conversion: the table scan per line examined beside a floor that only compares
 // each line's first two bytes, and whole conversions of Chinese prose and of ASCII text.
 //
-// The prose is read from the UTF-8 file named by PELMORA_BENCH_PROSE, by default Debian's
-// fortunes-zh poems; 64 KiB of it are taken after conversion to GBK.
+// Each sample is 64 KiB of GBK (bench/samples.h).
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <fstream>
-#include <iconv.h>
-#include <sstream>
 #include <string>
 
+#include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
 
@@ -27,58 +23,6 @@ const TextArray& LoadedTable()
     static const bool loaded = (LoadReadingTable(), true);
     (void)loaded;
     return ReadingTable;
-}
-
-std::string ToGb18030(const std::string& utf8)
-{
-    std::string out(utf8.size() * 2 + 16, '\0');
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* dst = out.data();
-    std::size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-// Cuts at a character boundary so the sample ends on a whole character.
-std::string CutAtCharacter(const std::string& gbk, std::size_t limit)
-{
-    std::size_t p = 0;
-    while (p < gbk.size()) {
-        const std::size_t width = static_cast<unsigned char>(gbk[p]) < 0x80 ? 1 : 2;
-        if (p + width > limit)
-            break;
-        p += width;
-    }
-    return gbk.substr(0, p);
-}
-
-std::string ProseSample()
-{
-    const char* path = std::getenv("PELMORA_BENCH_PROSE");
-    std::ifstream file(path ? path : "/usr/share/games/fortunes/tang300");
-    std::stringstream utf8;
-    utf8 << file.rdbuf();
-    std::string gbk = ToGb18030(utf8.str());
-    if (gbk.empty())
-        return {};
-    while (gbk.size() < kSampleBytes)
-        gbk += gbk;
-    return CutAtCharacter(gbk, kSampleBytes);
-}
-
-std::string AsciiSample()
-{
-    const std::string sentence = "The quick brown fox jumps over the lazy dog, 1234567890.\r\n";
-    std::string text;
-    while (text.size() < kSampleBytes)
-        text += sentence;
-    return text.substr(0, kSampleBytes);
 }
 
 // items_per_second is lines examined per second; its inverse is the cost of one line.
@@ -147,14 +91,14 @@ void ConvertSample(benchmark::State& state, const std::string& sample)
 
 void BM_ConvertChineseProse(benchmark::State& state)
 {
-    static const std::string sample = ProseSample();
+    static const std::string sample = bench::ProseSample(kSampleBytes);
     ConvertSample(state, sample);
 }
 BENCHMARK(BM_ConvertChineseProse)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertAscii(benchmark::State& state)
 {
-    static const std::string sample = AsciiSample();
+    static const std::string sample = bench::AsciiSample(kSampleBytes);
     ConvertSample(state, sample);
 }
 BENCHMARK(BM_ConvertAscii)->Unit(benchmark::kMicrosecond);

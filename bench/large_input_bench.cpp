@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iconv.h>
-#include <sstream>
 #include <string>
 
 #include <QString>
 
+#include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
 #include "ui/gbk_boundary.h"
@@ -50,38 +49,6 @@ long PeakKib()
     return StatusKib("VmHWM:");
 }
 
-std::string ProseUtf8()
-{
-    const char* path = std::getenv("PELMORA_BENCH_PROSE");
-    std::ifstream file(path ? path : "/usr/share/games/fortunes/tang300");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Repeats `unit` up to `bytes` bytes of GBK, cut at a character boundary.
-std::string Repeat(const std::string& unit, std::size_t bytes)
-{
-    std::string out;
-    out.reserve(bytes);
-    while (out.size() + unit.size() <= bytes)
-        out += unit;
-    std::size_t p = 0;
-    const std::size_t rest = bytes - out.size();
-    while (p < unit.size()) {
-        const std::size_t width = static_cast<unsigned char>(unit[p]) < 0x80 ? 1 : 2;
-        if (p + width > rest)
-            break;
-        p += width;
-    }
-    return out + unit.substr(0, p);
-}
-
-std::string Gbk(const std::string& utf8)
-{
-    return std::string(pelmora::ToGbkText(QString::fromStdString(utf8)).bytes());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,10 +61,9 @@ int main(int argc, char** argv)
     const std::size_t bytes = std::strtoul(argv[2], nullptr, 10) * 1024;
     const bool boundary = argc > 3 && std::string(argv[3]) == "boundary";
 
-    const std::string unit = kind == "ascii"
-        ? std::string("The quick brown fox jumps over the lazy dog, 1234567890.\r\n")
-        : Gbk(ProseUtf8());
-    if (unit.empty()) {
+    const std::string sample =
+        kind == "ascii" ? pelmora::bench::AsciiSample(bytes) : pelmora::bench::ProseSample(bytes);
+    if (sample.empty()) {
         std::fprintf(stderr, "no prose: set PELMORA_BENCH_PROSE to a UTF-8 file\n");
         return 2;
     }
@@ -108,13 +74,13 @@ int main(int argc, char** argv)
     long baseline = 0;
     const auto start = std::chrono::steady_clock::now();
     if (boundary) {
-        const QString input = pelmora::FromGbkText(pelmora::GbkText(Repeat(unit, bytes)));
+        const QString input = pelmora::FromGbkText(pelmora::GbkText(sample));
         baseline = ResetPeakKib();
         const QString output = pelmora::FromGbkText(
             pelmora::ConvertText(pelmora::ToGbkText(input), separator, pelmora::ReadingTable));
         outputBytes = static_cast<std::size_t>(output.size());
     } else {
-        const pelmora::GbkText input(Repeat(unit, bytes));
+        const pelmora::GbkText input(sample);
         baseline = ResetPeakKib();
         outputBytes = pelmora::ConvertText(input, separator, pelmora::ReadingTable).bytes().size();
     }
