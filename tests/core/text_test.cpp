@@ -59,6 +59,12 @@ struct MidCase
     std::string expected;
 };
 
+void PrintTo(const MidCase& c, std::ostream* os)
+{
+    *os << c.name << ": TextMid([" << Hex(c.text) << "], " << c.start << ", " << c.length
+        << ") should be [" << Hex(c.expected) << "]";
+}
+
 class TextMidTest : public ::testing::TestWithParam<MidCase>
 { };
 
@@ -91,6 +97,15 @@ struct SplitCase
     std::string delimiter;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name << ": SplitText([" << Hex(c.text) << "], [" << Hex(c.delimiter)
+        << "]) should be {";
+    for (const std::string& piece : c.expected)
+        *os << "[" << Hex(piece) << "]";
+    *os << "}";
+}
 
 class SplitTextTest : public ::testing::TestWithParam<SplitCase>
 { };
@@ -160,6 +175,12 @@ struct CompareCase
     std::string right;
     int32_t expected;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.name << ": CompareText([" << Hex(c.left) << "], [" << Hex(c.right) << "]) should be "
+        << c.expected;
+}
 
 class CompareTextTest : public ::testing::TestWithParam<CompareCase>
 { };
