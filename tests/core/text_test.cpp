@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 #include "core/text.h"
@@ -41,6 +42,43 @@ TEST(GbkTextTest, ZeroBytesAreDropped)
     using namespace std::string_view_literals;
     EXPECT_EQ(GbkText("a\0b\0\0c"sv).bytes(), "abc");
     EXPECT_EQ(GbkText("\0"sv), GbkText());
+}
+
+// An address range of `size` readable zero bytes with no memory behind it until touched.
+class ReservedBytes
+{
+public:
+    explicit ReservedBytes(std::size_t size)
+        : m_size(size)
+        , m_start(
+              mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    { }
+    ~ReservedBytes()
+    {
+        if (m_start != MAP_FAILED)
+            munmap(m_start, m_size);
+    }
+    ReservedBytes(const ReservedBytes&) = delete;
+    ReservedBytes& operator=(const ReservedBytes&) = delete;
+
+    bool reserved() const { return m_start != MAP_FAILED; }
+    std::string_view bytes() const { return {static_cast<const char*>(m_start), m_size}; }
+
+private:
+    std::size_t m_size;
+    void* m_start;
+};
+
+TEST(GbkTextDeathTest, OneByteOverTheLongestTextIsTheOutOfMemoryError)
+{
+    // Refused before a byte is read or copied, so the range costs no memory. The longest text
+    // itself stays short of INT32_MAX: the conversion's cursor goes one past its end.
+    static_assert(kMaxTextLength < INT32_MAX);
+    const ReservedBytes tooLong(std::size_t {kMaxTextLength} + 1);
+    ASSERT_TRUE(tooLong.reserved());
+    const std::string asked = std::to_string(std::size_t {kMaxTextLength} + 2); // with the zero
+    EXPECT_EXIT(GbkText {tooLong.bytes()}, ::testing::ExitedWithCode(255),
+                "分配 " + asked + " 字节内存失败!");
 }
 
 TEST(TextLengthTest, CountsBytes)
