@@ -8,11 +8,13 @@ Starts an X server, the accessibility bus (at-spi2-core's launcher) and the prog
 drives the program through AT-SPI alone, as assistive technology would: finds every control by
 its role and name, types into the input box, presses "转换" and reads the result, opens the
 separator editor through the label's action, sets a separator and converts with it, and presses
-the author link. The link's opener is faked twice over, as a desktop would be asked: an
-`xdg-open` first on the PATH, and a desktop entry that private XDG folders make the default for
-web addresses, file addresses and HTML documents. Either records the address it is given.
+the author link; at the end Esc closes it, which must exit with code 0. The link's opener is
+faked twice over, for either way a desktop may be asked: an `xdg-open` first on the PATH, and
+a desktop entry that private XDG folders make the default for web addresses, file addresses
+and HTML documents. Either records the address it is given.
 
-Needs Xvfb, xdotool, at-spi2-core, python3-pyatspi, and a D-Bus session of its own (dbus-run-session).
+Needs Xvfb, xdotool, at-spi2-core, python3-pyatspi, and a D-Bus session of its own
+(dbus-run-session).
 """
 
 import os
@@ -280,17 +282,16 @@ def run(program, work, processes):
 def close_with_escape(app_process):
     """Ends the program as a user would, so that it exits through its exit routine: without a
     window manager only a click gives its window the keyboard."""
-    window = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid", str(app_process.pid), "--name", "^Pelmora$"],
-        capture_output=True, text=True, check=True,
-    ).stdout.split()[0]
-    subprocess.run(["xdotool", "mousemove", "--window", window, "100", "50", "click", "1"], check=True)
-    wait_for(
-        "the window's keyboard focus",
-        lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
-        .stdout.strip() == window,
-    )
-    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    def xdotool(*arguments):
+        return subprocess.run(
+            ["xdotool", *arguments], capture_output=True, text=True, check=True
+        ).stdout.strip()
+
+    window = xdotool("search", "--onlyvisible", "--pid", str(app_process.pid),
+                     "--name", "^Pelmora$").split()[0]
+    xdotool("mousemove", "--window", window, "100", "50", "click", "1")
+    wait_for("the window's keyboard focus", lambda: xdotool("getwindowfocus") == window)
+    xdotool("key", "Escape")
     try:
         status = app_process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
