@@ -108,8 +108,11 @@ QAccessibleInterface* createInterface(const QString& key, QObject* object)
 
 void InstallAccessibleInterfaces()
 {
-    // Qt ignores a factory that it holds already.
-    QAccessible::installFactory(createInterface);
+    static const bool installed = [] {
+        QAccessible::installFactory(createInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 } // namespace pelmora
