@@ -102,12 +102,14 @@ def fake_desktop(work):
 
 
 def start_x_server(work, processes):
+    # -noreset: the bus launcher's X connection comes and goes before the program's, and a
+    # server that resets when its last client leaves would refuse the program meanwhile.
     read_end, write_end = os.pipe()
     log = open(os.path.join(work, "xvfb.log"), "w")
     processes.append(
         subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=log, stderr=log,
         )
     )
