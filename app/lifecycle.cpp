@@ -11,6 +11,7 @@
 #include "app/display_check.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
+#include "ui/accessibility.h"
 #include "ui/fatal_error_box.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
@@ -44,6 +45,7 @@ int StartRoutine(int& argc, char** argv)
     }
     describeProgram();
     InstallFatalErrorBox();
+    InstallAccessibleInterfaces();
 
     ReadingTable = TextArray();
     std::atexit(ExitRoutine);

@@ -16,6 +16,9 @@ RUN_PACKAGES="fonts-wqy-microhei"
 # The window tests run on Xvfb with real X input and the real clipboard; the fuzzers and the
 # sanitizer run need clang and its runtime; python3 checks the generated table.
 TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils fonts-wqy-microhei clang libclang-rt-14-dev python3"
+# A screen reader's view of the window: a private D-Bus session, the accessibility bus and the
+# Python bindings that read it.
+TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
 
 install_missing() {
     missing=""

@@ -37,6 +37,12 @@ void HyperlinkBox::setOpener(Opener opener)
     m_opener = std::move(opener);
 }
 
+void HyperlinkBox::openTarget()
+{
+    m_visited = m_opener(m_target);
+    update();
+}
+
 QColor HyperlinkBox::textColor() const
 {
     if (m_hovered)
@@ -63,8 +69,7 @@ void HyperlinkBox::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_visited = m_opener(m_target);
-    update();
+    openTarget();
 }
 
 void HyperlinkBox::enterEvent(QEnterEvent*)

@@ -35,6 +35,10 @@ public:
     QUrl target() const { return m_target; }
     void setOpener(Opener opener);
 
+    // Does what pressing the left mouse button on the link does: opens the target, and draws
+    // in the visited colour after that worked, in the normal colour after it failed.
+    void openTarget();
+
     // The colour the caption is drawn in now.
     QColor textColor() const;
 

@@ -1,5 +1,7 @@
 #include "ui/label_box.h"
 
+#include <QAccessible>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,8 +16,25 @@ LabelBox::LabelBox(QWidget* parent)
 
 void LabelBox::setCaption(const QString& caption)
 {
+    const bool changed = caption != m_caption;
     m_caption = caption;
     update();
+    // Assistive technology reads the caption as the label's name.
+    if (changed && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LabelBox::click()
+{
+    if (isVisible())
+        emit leftButtonReleased();
+}
+
+bool LabelBox::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&LabelBox::leftButtonReleased));
 }
 
 void LabelBox::setTextColor(const QColor& color)
@@ -47,7 +66,7 @@ void LabelBox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    emit leftButtonReleased();
+    click();
 }
 
 } // namespace pelmora

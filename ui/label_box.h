@@ -12,7 +12,8 @@ namespace pelmora {
 //
 // The caption is drawn as it is: an "&" is an ampersand, not a mnemonic marker, and markup is
 // text. A label takes no keyboard focus and has no shortcut. Releasing the left mouse button
-// over it, whatever the other buttons and keys, emits leftButtonReleased().
+// over it, whatever the other buttons and keys, emits leftButtonReleased(); so does click(),
+// the same release for assistive technology, which has no pointer.
 class LabelBox : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,13 @@ public:
     // The caption last set, not what is drawn of it.
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
+
+    // Does what releasing the left mouse button over the label does. Nothing while the label
+    // is hidden: no pointer can be released over it then.
+    void click();
+    // Whether anything is connected to leftButtonReleased(), that is whether a click does
+    // anything at all.
+    bool isClickable() const;
 
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);

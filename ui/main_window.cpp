@@ -122,6 +122,17 @@ MainWindow::MainWindow()
     // Shown only while the separator is edited, so that it never holds the focus unseen.
     编辑框3->hide();
 
+    // What assistive technology announces for the controls without a caption of their own.
+    // The labels and the link are named by their captions; the separator's label says what
+    // its caption is the value of.
+    编辑框1->setAccessibleName(QStringLiteral("输入文字"));
+    编辑框2->setAccessibleName(QStringLiteral("拼音结果"));
+    QString separatorName = 标签1->caption();
+    if (separatorName.endsWith(u'：'))
+        separatorName.chop(1);
+    编辑框3->setAccessibleName(separatorName);
+    标签2->setAccessibleDescription(separatorName);
+
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(按钮1, &QPushButton::clicked, this, &MainWindow::onConvertClicked);

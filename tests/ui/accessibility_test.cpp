@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <memory>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "core/text.h"
+#include "tests/ui/quiet_platform.h"
+#include "ui/accessibility.h"
+#include "ui/control_text.h"
+#include "ui/credits.h"
+#include "ui/gbk_boundary.h"
+#include "ui/hyperlink_box.h"
+#include "ui/label_box.h"
+#include "ui/main_window.h"
+#include "ui/separator.h"
+
+namespace pelmora {
+namespace {
+
+// What assistive technology was told, in order.
+struct Announcement
+{
+    QAccessible::Event type;
+    QPointer<QObject> object;
+};
+
+QList<Announcement>& announcements()
+{
+    static QList<Announcement> list;
+    return list;
+}
+
+void recordAnnouncement(QAccessibleEvent* event)
+{
+    announcements().append({event->type(), event->object()});
+}
+
+bool isTextChange(QAccessible::Event type)
+{
+    return type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+        type == QAccessible::TextUpdated;
+}
+
+QAccessibleInterface* describe(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// "invisible,read-only": the states a control's role and name do not already imply.
+QString statesOf(const QAccessibleInterface* iface)
+{
+    const QAccessible::State state = iface->state();
+    QStringList states;
+    if (state.invisible)
+        states << QStringLiteral("invisible");
+    if (state.readOnly)
+        states << QStringLiteral("read-only");
+    if (state.focusable)
+        states << QStringLiteral("focusable");
+    return states.join(u',');
+}
+
+} // namespace
+
+// The window as assistive technology sees it, through Qt's accessibility interfaces, on the
+// offscreen platform; what reaches the desktop's accessibility bus is tested end to end.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowHoldsTheControlsInCreationOrder();
+    void labelPressOpensTheSeparatorEditor();
+    void labelPressWhileEditingKeepsWhatWasTyped();
+    void separatorLabelIsNamedByItsCaption_data();
+    void separatorLabelIsNamedByItsCaption();
+    void linkPressOpensTheTarget_data();
+    void linkPressOpensTheTarget();
+    void textChangesAreAnnounced_data();
+    void textChangesAreAnnounced();
+
+private:
+    QWidget* control(const QString& name) const;
+    void pressSeparatorLabel();
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void AccessibilityTest::initTestCase()
+{
+    testing::IgnoreOffscreenPlatformLimits();
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleInterfaces();
+    // Events go to the recorder instead of a platform bridge. Qt raises them only while a
+    // client is listening, which on a desktop the bridge says and here the test does.
+    QAccessible::installUpdateHandler(recordAnnouncement);
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+}
+
+void AccessibilityTest::init()
+{
+    Separator = GbkText();
+    m_window = std::make_unique<MainWindow>();
+    m_window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    announcements().clear();
+}
+
+void AccessibilityTest::cleanup()
+{
+    m_window.reset();
+    Separator = GbkText();
+}
+
+QWidget* AccessibilityTest::control(const QString& name) const
+{
+    if (name == u"窗口")
+        return m_window.get();
+    return m_window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void AccessibilityTest::pressSeparatorLabel()
+{
+    QAccessibleInterface* label = describe(m_window->标签2);
+    QVERIFY(label->actionInterface());
+    label->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void AccessibilityTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QStringList>("actions");
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString focus = QAccessibleActionInterface::setFocusAction();
+    const QStringList none;
+    QTest::newRow("窗口") << "窗口" << QAccessible::Window << "Pelmora"
+                          << "" << none;
+    QTest::newRow("编辑框1") << "编辑框1" << QAccessible::EditableText << "输入文字"
+                             << "focusable" << QStringList {focus};
+    QTest::newRow("编辑框2") << "编辑框2" << QAccessible::EditableText << "拼音结果"
+                             << "read-only,focusable" << QStringList {focus};
+    QTest::newRow("按钮1") << "按钮1" << QAccessible::Button << "转换"
+                           << "focusable" << QStringList {press, focus};
+    QTest::newRow("编辑框3") << "编辑框3" << QAccessible::EditableText << "分隔符"
+                             << "invisible,focusable" << QStringList {focus};
+    QTest::newRow("标签1") << "标签1" << QAccessible::StaticText << "分隔符："
+                           << "" << none;
+    QTest::newRow("标签2") << "标签2" << QAccessible::StaticText << "无"
+                           << "" << QStringList {press};
+    QTest::newRow("按钮2") << "按钮2" << QAccessible::Button << "↓复制"
+                           << "focusable" << QStringList {press, focus};
+    QTest::newRow("按钮3") << "按钮3" << QAccessible::Button << "↑复制"
+                           << "focusable" << QStringList {press, focus};
+    QTest::newRow("超级链接框1") << "超级链接框1" << QAccessible::Link << "关于作者"
+                                 << "" << QStringList {press};
+    QTest::newRow("标签3") << "标签3" << QAccessible::StaticText << kCreditLine.toString() << ""
+                           << none;
+}
+
+void AccessibilityTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, states);
+    QFETCH(QStringList, actions);
+
+    QWidget* widget = control(name);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = describe(widget);
+    QVERIFY(iface);
+    QVERIFY(iface->isValid());
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(statesOf(iface), states);
+    QStringList offered;
+    if (QAccessibleActionInterface* action = iface->actionInterface())
+        offered = action->actionNames();
+    QCOMPARE(offered, actions);
+}
+
+void AccessibilityTest::windowHoldsTheControlsInCreationOrder()
+{
+    QAccessibleInterface* window = describe(m_window.get());
+    const QStringList order {"编辑框1", "编辑框2", "按钮1", "编辑框3",     "标签1",
+                             "标签2",   "按钮2",   "按钮3", "超级链接框1", "标签3"};
+    QCOMPARE(window->childCount(), order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->object()->objectName(), order[i]);
+        QCOMPARE(child->parent(), window);
+    }
+}
+
+void AccessibilityTest::labelPressOpensTheSeparatorEditor()
+{
+    QAccessibleInterface* label = describe(m_window->标签2);
+    QAccessibleInterface* editor = describe(m_window->编辑框3);
+    pressSeparatorLabel();
+
+    QVERIFY(m_window->编辑框3->isVisible());
+    QVERIFY(!m_window->标签2->isVisible());
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
+    QVERIFY(editor->state().focused);
+    QVERIFY(!editor->state().invisible);
+    QVERIFY(label->state().invisible);
+    QCOMPARE(editor->textInterface()->text(0, editor->textInterface()->characterCount()),
+             QString());
+
+    // Leaving the editor closes it as after a click.
+    m_window->编辑框1->setFocus();
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QVERIFY(!label->state().invisible);
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("无"));
+}
+
+void AccessibilityTest::labelPressWhileEditingKeepsWhatWasTyped()
+{
+    pressSeparatorLabel();
+    QTest::keyClicks(m_window->编辑框3, QStringLiteral("-"));
+    // A screen reader may still offer the hidden label; no pointer could reach it, and
+    // opening again would replace what was typed.
+    pressSeparatorLabel();
+    QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
+    QVERIFY(!m_window->标签2->isVisible());
+}
+
+void AccessibilityTest::separatorLabelIsNamedByItsCaption_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<bool>("announced");
+
+    QTest::newRow("hyphen") << "-"
+                            << "-" << true;
+    QTest::newRow("ampersand kept as stored") << "a&b"
+                                              << "a&b" << true;
+    QTest::newRow("punctuation") << "、"
+                                 << "、" << true;
+    // The caption is the empty text for a moment before it becomes 无.
+    QTest::newRow("emptied, shows 无") << ""
+                                       << "无" << true;
+    QTest::newRow("无 itself, no change") << "无"
+                                          << "无" << false;
+}
+
+void AccessibilityTest::separatorLabelIsNamedByItsCaption()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, accessibleName);
+    QFETCH(bool, announced);
+
+    pressSeparatorLabel();
+    m_window->编辑框3->setText(typed);
+    announcements().clear();
+    m_window->编辑框1->setFocus();
+
+    QCOMPARE(describe(m_window->标签2)->text(QAccessible::Name), accessibleName);
+    const bool nameChanged = std::any_of(
+        announcements().cbegin(), announcements().cend(), [this](const Announcement& a) {
+            return a.type == QAccessible::NameChanged && a.object == m_window->标签2;
+        });
+    QCOMPARE(nameChanged, announced);
+}
+
+void AccessibilityTest::linkPressOpensTheTarget_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("opened: visited") << true << QColor(HyperlinkBox::kVisitedColor);
+    QTest::newRow("failed: normal") << false << QColor(HyperlinkBox::kNormalColor);
+}
+
+void AccessibilityTest::linkPressOpensTheTarget()
+{
+    QFETCH(bool, opens);
+    QFETCH(QColor, colour);
+
+    HyperlinkBox* link = m_window->超级链接框1;
+    QList<QUrl> opened;
+    link->setOpener([&](const QUrl& url) {
+        opened << url;
+        return opens;
+    });
+    QAccessibleInterface* iface = describe(link);
+    QCOMPARE(iface->text(QAccessible::Description), link->target().toDisplayString());
+    QCOMPARE(iface->text(QAccessible::Value), link->target().toDisplayString());
+    QVERIFY(!link->target().isEmpty());
+    QWidget* focused = QApplication::focusWidget();
+
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QCOMPARE(opened, QList<QUrl>({link->target()}));
+    QCOMPARE(link->textColor(), colour);
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void AccessibilityTest::textChangesAreAnnounced_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("output box, by 转换") << "编辑框2"
+                                         << "Hello, 世界!"
+                                         << "shijie";
+    QTest::newRow("output box, emptied by 转换") << "编辑框2"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("input box, set") << "编辑框1"
+                                    << "Hello, 世界!"
+                                    << "Hello, 世界!";
+}
+
+void AccessibilityTest::textChangesAreAnnounced()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+
+    // Something to replace, so that an empty result is a change too.
+    SetText(m_window->编辑框2, ToGbkText(QStringLiteral("old")));
+    const bool converting = box == u"编辑框2";
+    if (converting)
+        SetText(m_window->编辑框1, ToGbkText(input));
+    announcements().clear();
+    if (converting)
+        m_window->按钮1->click();
+    else
+        SetText(m_window->编辑框1, ToGbkText(input));
+
+    QObject* target = control(box);
+    const bool announced = std::any_of(
+        announcements().cbegin(), announcements().cend(),
+        [target](const Announcement& a) { return isTextChange(a.type) && a.object == target; });
+    QVERIFY(announced);
+    QAccessibleTextInterface* content = describe(target)->textInterface();
+    QVERIFY(content);
+    QCOMPARE(content->text(0, content->characterCount()), text);
+}
+
+} // namespace pelmora
+
+QTEST_MAIN(pelmora::AccessibilityTest)
+#include "accessibility_test.moc"
