@@ -83,6 +83,11 @@ QPushButton* createButton(QWidget* window, const char* name, const QRect& geomet
     // Keeps its default focus policy: the focus moves at the press, so a control that loses
     // it has its say before the click at the release.
     auto* button = place(new QPushButton(caption, window), name, geometry);
+    // A press that does not come from the mouse or the keyboard (assistive technology presses
+    // the button directly) moves the focus too, so that the separator editor is closed and its
+    // separator stored before the click, as with a mouse.
+    QObject::connect(button, &QPushButton::pressed, button,
+                     [button] { button->setFocus(Qt::OtherFocusReason); });
     // No default button: Enter presses none of them.
     button->setAutoDefault(false);
     button->setDefault(false);

@@ -88,6 +88,7 @@ private slots:
     void windowHoldsTheControlsInCreationOrder();
     void labelPressOpensTheSeparatorEditor();
     void labelPressWhileEditingKeepsWhatWasTyped();
+    void buttonPressStoresTheTypedSeparatorFirst();
     void separatorLabelIsNamedByItsCaption_data();
     void separatorLabelIsNamedByItsCaption();
     void linkPressOpensTheTarget_data();
@@ -249,6 +250,20 @@ void AccessibilityTest::labelPressWhileEditingKeepsWhatWasTyped()
     QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
     QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
     QVERIFY(!m_window->标签2->isVisible());
+}
+
+void AccessibilityTest::buttonPressStoresTheTypedSeparatorFirst()
+{
+    SetText(m_window->编辑框1, ToGbkText(QStringLiteral("你好")));
+    pressSeparatorLabel();
+    QTest::keyClicks(m_window->编辑框3, QStringLiteral("-"));
+    // Pressed through its accessible action, which no pointer or key accompanies.
+    describe(m_window->按钮1)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QCOMPARE(Separator.bytes(), std::string_view("-"));
+    QTRY_COMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
 }
 
 void AccessibilityTest::separatorLabelIsNamedByItsCaption_data()
