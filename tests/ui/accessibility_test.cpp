@@ -258,8 +258,9 @@ void AccessibilityTest::buttonPressStoresTheTypedSeparatorFirst()
     pressSeparatorLabel();
     QTest::keyClicks(m_window->编辑框3, QStringLiteral("-"));
     // Pressed through its accessible action, which no pointer or key accompanies.
-    describe(m_window->按钮1)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    describe(m_window->按钮1)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
 
     QVERIFY(!m_window->编辑框3->isVisible());
     QCOMPARE(Separator.bytes(), std::string_view("-"));
