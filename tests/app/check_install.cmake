@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Checks an installed tree of Pelmora: exactly the program, its desktop entry, AppStream
-# metainfo, icons, manual page and documents are there; the program runs; the validators that a
+# metainfo, icons, manual page and documents (with their doc-base registration) are there; the program runs; the validators that a
 # packager and a software centre use find nothing wrong; the manual page renders; the about page
 # and the licence say what they must.
 #
@@ -42,6 +42,7 @@ set(expected
     share/icons/hicolor/48x48/apps/pelmora.png
     share/icons/hicolor/128x128/apps/pelmora.png
     share/man/man1/pelmora.1.gz
+    share/doc-base/pelmora
     ${docs}/about.html
     ${docs}/changelog.gz
     ${docs}/copyright)
