@@ -18,8 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often an ended child is looked for where the kernel gives no process file descriptor
-// (before Linux 5.3): often while the outcome is awaited, seldom once it is only to be reaped.
+// How often an ended child is looked for without a process file descriptor: often while the
+// outcome is awaited, seldom once it is only to be reaped.
 constexpr auto kWatchPollInterval = 10ms;
 constexpr auto kReapPollInterval = 1s;
 
@@ -49,15 +49,21 @@ bool hasEnded(pid_t pid)
     return result == -1 || info.si_pid != 0;
 }
 
-// Calls back, from the event loop, once the child has ended; the child is not reaped. A process
-// file descriptor wakes the loop exactly then; without one the child is looked for at an
-// interval.
+int openProcessDescriptor(pid_t pid, ChildEndSignal signal)
+{
+    if (signal != ChildEndSignal::ProcessDescriptor)
+        return -1;
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Calls back, from the event loop, once the child has ended; the child is not reaped.
 class ChildEndNotifier : public QObject
 {
 public:
-    ChildEndNotifier(pid_t pid, std::chrono::milliseconds pollInterval, QObject* parent = nullptr)
+    ChildEndNotifier(pid_t pid, ChildEndSignal signal, std::chrono::milliseconds pollInterval,
+                     QObject* parent = nullptr)
         : QObject(parent)
-        , m_pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)))
+        , m_pidFd(openProcessDescriptor(pid, signal))
     {
         if (m_pidFd >= 0) {
             auto* notifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
@@ -96,12 +102,12 @@ private:
 
 // Reaps a child that outlived its watch, whenever it ends, so that it does not linger as a
 // zombie; it goes with the application object if the child outlives that too.
-void reapLater(pid_t pid)
+void reapLater(pid_t pid, ChildEndSignal signal)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
         return;
-    auto* reaper = new ChildEndNotifier(pid, kReapPollInterval, application);
+    auto* reaper = new ChildEndNotifier(pid, signal, kReapPollInterval, application);
     reaper->setOnEnd([reaper, pid] {
         reapIfEnded(pid);
         reaper->deleteLater();
@@ -110,20 +116,20 @@ void reapLater(pid_t pid)
 
 } // namespace
 
-ChildOutcome WatchChildProcess(pid_t pid, std::chrono::milliseconds limit)
+ChildOutcome WatchChildProcess(pid_t pid, std::chrono::milliseconds limit, ChildEndSignal signal)
 {
     if (const std::optional<ChildOutcome> outcome = reapIfEnded(pid))
         return *outcome;
     if (limit > 0ms) {
         QEventLoop loop;
-        ChildEndNotifier notifier(pid, kWatchPollInterval);
+        ChildEndNotifier notifier(pid, signal, kWatchPollInterval);
         notifier.setOnEnd([&loop] { loop.quit(); });
         QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         loop.exec();
     }
     if (const std::optional<ChildOutcome> outcome = reapIfEnded(pid))
         return *outcome;
-    reapLater(pid);
+    reapLater(pid, signal);
     return ChildOutcome::StillRunning;
 }
 
