@@ -225,6 +225,19 @@ about_link_scenario() {
     grep -q '作者：Pelmora 开发组' "$page" || fail "the about page names no authors"
     close_with_escape
     [ ! -s "$work/pelmora-stderr.log" ] || fail "wrote to standard error"
+
+    # A browser that keeps running is watched for a while after its start; Esc meanwhile ends
+    # the program cleanly, and the browser goes on.
+    printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 30\n' "$work/browser.pid" >"$work/browser"
+    "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    click 532 400 # 关于作者
+    wait_for_output yes "[ -s '$work/browser.pid' ] && echo yes"
+    close_with_escape
+    kill -0 "$(cat "$work/browser.pid")" || fail "the browser was stopped"
+    kill "$(cat "$work/browser.pid")"
+    [ ! -s "$work/pelmora-stderr.log" ] || fail "wrote to standard error"
 }
 
 case "$scenario" in
