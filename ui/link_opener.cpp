@@ -102,7 +102,7 @@ void collectPid(GDesktopAppInfo*, GPid pid, gpointer pids)
 }
 
 // Starts the program with the address and watches what it does.
-bool launch(GAppInfo* application, const QByteArray& uri, std::chrono::milliseconds verdictTime)
+bool launch(GAppInfo* application, const QByteArray& uri)
 {
     GList uris {const_cast<char*>(uri.constData()), nullptr, nullptr};
     if (!G_IS_DESKTOP_APP_INFO(application)) {
@@ -125,7 +125,7 @@ bool launch(GAppInfo* application, const QByteArray& uri, std::chrono::milliseco
     }
     bool opened = launched;
     for (const GPid pid : started) {
-        const auto limit = launched ? verdictTime : std::chrono::milliseconds(0);
+        const auto limit = launched ? LinkOpener::kVerdictTime : std::chrono::milliseconds(0);
         if (WatchChildProcess(pid, limit) == ChildOutcome::Failed)
             opened = false;
     }
@@ -133,10 +133,6 @@ bool launch(GAppInfo* application, const QByteArray& uri, std::chrono::milliseco
 }
 
 } // namespace
-
-LinkOpener::LinkOpener(std::chrono::milliseconds verdictTime)
-    : m_verdictTime(verdictTime)
-{ }
 
 bool LinkOpener::open(const QUrl& url) const
 {
@@ -151,12 +147,12 @@ bool LinkOpener::open(const QUrl& url) const
 
     const QByteArray uri = url.toEncoded();
     const GObjectPtr<GAppInfo> handler = defaultHandler(url);
-    if (handler && launch(handler.get(), uri, m_verdictTime))
+    if (handler && launch(handler.get(), uri))
         return true;
     const GObjectPtr<GAppInfo> html = defaultHtmlApplication(!url.isLocalFile());
     if (!html || (handler && g_app_info_equal(handler.get(), html.get())))
         return false;
-    return launch(html.get(), uri, m_verdictTime);
+    return launch(html.get(), uri);
 }
 
 } // namespace pelmora

@@ -21,28 +21,24 @@ namespace pelmora {
 //
 // When a start counts as opened: GIO does not wait for the program it starts, and a launcher
 // that finds no browser exits at once with a non-zero status. So the started program is watched
-// for `verdictTime` (by default kVerdictTime), with the event loop running so that the window
-// stays responsive. It failed when it could not be started, or when it ends within that time
-// with a non-zero exit status or by a signal. It opened the address when it ends within that
-// time with exit status 0 (a launcher that handed the address to a running browser) or is still
-// running when the time is up (a browser that has started). An application that GIO activates
-// over D-Bus instead of starting it counts as opened once the request is sent: nothing further
-// is told. A program that is still running is never killed.
+// for kVerdictTime, with the event loop running so that the window stays responsive. It failed when
+// it could not be started, or when it ends within that time with a non-zero exit status or by a
+// signal. It opened the address when it ends within that time with exit status 0 (a launcher that
+// handed the address to a running browser) or is still running when the time is up (a browser that
+// has started). An application that GIO activates over D-Bus instead of starting it counts as
+// opened once the request is sent: nothing further is told. A program that is still running is
+// never killed.
 //
 // While one open waits, a second one, asked for from the event loop that keeps running, fails at
-// once without starting anything. The started program's standard input and output are /dev/null,
-// and what GLib itself logs during the look-up and the start does not reach standard error.
+// once without starting anything. The started program's standard input, output and error are
+// /dev/null, and what GLib itself logs during the look-up and the start does not reach standard
+// error either.
 class LinkOpener
 {
 public:
     static constexpr std::chrono::milliseconds kVerdictTime {1500};
 
-    explicit LinkOpener(std::chrono::milliseconds verdictTime = kVerdictTime);
-
     bool open(const QUrl& url) const;
-
-private:
-    std::chrono::milliseconds m_verdictTime;
 };
 
 } // namespace pelmora
