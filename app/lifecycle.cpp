@@ -27,7 +27,7 @@ void describeProgram()
     // No display name: Qt would append it to every other window title, the error box's too.
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    QApplication::setDesktopFileName(QStringLiteral(PELMORA_APP_ID));
     QIcon icon;
     for (const int size : {16, 32, 48, 128})
         icon.addFile(QStringLiteral(":/pelmora/icons/pelmora-%1.png").arg(size));

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Sets up a Debian 12 machine for Pelmora, builds it, and starts it or runs every test.
+# Sets up a Debian 12 machine for Pelmora, builds it, and starts it or runs every test, or
+# makes its Debian package.
 #
-#   tools/dev.sh run    install what is missing, build, start pelmora
-#   tools/dev.sh test   install what is missing, build, run every test
+#   tools/dev.sh run      install what is missing, build, start pelmora
+#   tools/dev.sh test     install what is missing, build, run every test (the package's too)
+#   tools/dev.sh package  install what is missing, build build/package/pelmora_<version>_<arch>.deb
 #
 # Run as root from anywhere inside a clone. Only packages that are not installed yet are
 # installed; nothing else on the machine is changed.
@@ -10,7 +12,9 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libbenchmark-dev"
+BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libglib2.0-dev libgtest-dev libbenchmark-dev"
+# Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
+PACKAGE_PACKAGES="dpkg-dev file"
 # A CJK font, so that the window's captions render on a machine that has none.
 RUN_PACKAGES="fonts-wqy-microhei"
 # The window tests run on Xvfb with real X input and the real clipboard; the fuzzers and the
@@ -19,6 +23,8 @@ TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils fonts-wqy-microhei clang libcl
 # A screen reader's view of the window: a private D-Bus session, the accessibility bus and the
 # Python bindings that read it.
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
+# The validators of the installed files and of the package.
+TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
 
 install_missing() {
     missing=""
@@ -41,6 +47,19 @@ build() {
     cmake --build --preset "$preset"
 }
 
+# The Debian package, built with Debian's hardening flags; CMake takes no CPPFLAGS, so they join
+# CXXFLAGS. Leaves the package's path in $deb.
+package() {
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+    cmake --preset package -DCMAKE_CXX_FLAGS="$cxxflags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cmake --build --preset package
+    rm -f build/package/pelmora_*.deb
+    cpack --preset package
+    deb=$(ls build/package/pelmora_*.deb)
+}
+
 case "${1:-}" in
 run)
     # shellcheck disable=SC2086
@@ -59,9 +78,19 @@ test)
     if [ -x fuzz/run_fuzzers.sh ]; then
         fuzz/run_fuzzers.sh 30
     fi
+    # shellcheck disable=SC2086
+    install_missing $PACKAGE_PACKAGES
+    package
+    tests/package/check_package.sh "$deb"
+    ;;
+package)
+    # shellcheck disable=SC2086
+    install_missing $BUILD_PACKAGES $PACKAGE_PACKAGES
+    package
+    echo "$deb"
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -1,243 +1,158 @@
+// SPDX-License-Identifier: MIT
 #include "ui/link_opener.h"
 
-#include <optional>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
-#include <QDesktopServices>
-#include <QDir>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTextStream>
+#include <QScopeGuard>
+
+// GIO names a structure member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include "ui/child_process_watch.h"
 
 namespace pelmora {
 namespace {
 
-const QString kMimeType = QStringLiteral("text/html");
-
-// A base folder from an XDG variable, or its default under the home folder. The XDG rules
-// ignore a relative path.
-QString xdgHome(const char* variable, const QString& underHome)
+struct GObjectUnref
 {
-    const QString value = qEnvironmentVariable(variable);
-    if (QDir::isAbsolutePath(value))
-        return value;
-    return QDir::homePath() + u'/' + underHome;
-}
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template<class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-QStringList xdgDirs(const char* variable, const QString& defaults)
+class FileDescriptor
 {
-    QString value = qEnvironmentVariable(variable);
-    if (value.isEmpty())
-        value = defaults;
-    QStringList dirs;
-    for (const QString& dir : value.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir))
-            dirs << dir;
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    return dirs;
-}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-// The value of `key` in `group` of a desktop-entry-style file.
-std::optional<QString> readValue(const QString& path, const QString& group, const QString& key)
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Sends this process's standard error to /dev/null while it lives: GLib logs some failures of
+// a look-up or a start as warnings there, and the link tells a failure by its colour alone.
+class QuietStandardError
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    QTextStream in(&file);
-    bool inGroup = false;
-    QString line;
-    while (in.readLineInto(&line)) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            inGroup = line == u'[' + group + u']';
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inGroup && equals > 0 && line.first(equals).trimmed() == key)
-            return line.sliced(equals + 1).trimmed();
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        const FileDescriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (m_saved.get() >= 0 && null.get() >= 0)
+            ::dup2(null.get(), STDERR_FILENO);
     }
-    return std::nullopt;
-}
-
-QStringList mimeappsLists()
-{
-    QStringList folders;
-    folders << xdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
-    folders << xdgDirs("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    folders << xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")) +
-            QStringLiteral("/applications");
-    for (const QString& dir :
-         xdgDirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
-        folders << dir + QStringLiteral("/applications");
-
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(u':', Qt::SkipEmptyParts);
-    QStringList lists;
-    for (const QString& folder : folders) {
-        for (const QString& desktop : desktops)
-            lists << folder + u'/' + desktop + QStringLiteral("-mimeapps.list");
-        lists << folder + QStringLiteral("/mimeapps.list");
+    ~QuietStandardError()
+    {
+        if (m_saved.get() >= 0)
+            ::dup2(m_saved.get(), STDERR_FILENO);
     }
-    return lists;
-}
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
 
-QStringList applicationFolders()
-{
-    QStringList folders;
-    folders << xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")) +
-            QStringLiteral("/applications");
-    for (const QString& dir :
-         xdgDirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
-        folders << dir + QStringLiteral("/applications");
-    return folders;
-}
+private:
+    const FileDescriptor m_saved {::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)};
+};
 
-// The path of the desktop entry that opens HTML documents, or empty.
-QString htmlDesktopEntry()
+const char* const kHtmlType = "text/html";
+
+// The desktop's default program for the address, or none.
+GObjectPtr<GAppInfo> defaultHandler(const QUrl& url)
 {
-    const QStringList folders = applicationFolders();
-    for (const QString& list : mimeappsLists()) {
-        const std::optional<QString> ids =
-            readValue(list, QStringLiteral("Default Applications"), kMimeType);
-        if (!ids)
-            continue;
-        for (const QString& id : ids->split(u';', Qt::SkipEmptyParts)) {
-            for (const QString& folder : folders) {
-                const QString path = folder + u'/' + id.trimmed();
-                if (QFileInfo(path).isFile())
-                    return path;
-            }
-        }
+    const QuietStandardError quiet;
+    if (url.isLocalFile()) {
+        const GObjectPtr<GFile> file(
+            g_file_new_for_path(QFile::encodeName(url.toLocalFile()).constData()));
+        return GObjectPtr<GAppInfo>(g_file_query_default_handler(file.get(), nullptr, nullptr));
     }
-    return {};
+    return GObjectPtr<GAppInfo>(
+        g_app_info_get_default_for_uri_scheme(url.scheme().toUtf8().constData()));
 }
 
-// The escapes of a desktop entry string value: \s, \n, \t, \r and \\.
-QString unescapeValue(const QString& value)
+GObjectPtr<GAppInfo> defaultHtmlApplication(bool mustTakeAddresses)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != u'\\' || i + 1 == value.size()) {
-            out += c;
-            continue;
-        }
-        switch (const QChar next = value[++i]; next.unicode()) {
-        case u's':
-            out += u' ';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u'\\':
-            out += u'\\';
-            break;
-        default: // not a string escape: the quoting rules may still read it
-            out += u'\\';
-            out += next;
-        }
+    const QuietStandardError quiet;
+    return GObjectPtr<GAppInfo>(g_app_info_get_default_for_type(kHtmlType, mustTakeAddresses));
+}
+
+void collectPid(GDesktopAppInfo*, GPid pid, gpointer pids)
+{
+    static_cast<std::vector<GPid>*>(pids)->push_back(pid);
+}
+
+// Starts the program with the address and watches what it does.
+bool launch(GAppInfo* application, const QByteArray& uri)
+{
+    GList uris {const_cast<char*>(uri.constData()), nullptr, nullptr};
+    if (!G_IS_DESKTOP_APP_INFO(application)) {
+        // Not from a desktop entry, so GIO's word is all there is to go by.
+        const QuietStandardError quiet;
+        return g_app_info_launch_uris(application, &uris, nullptr, nullptr);
     }
-    return out;
-}
 
-bool isUrlOrFileCode(QChar c)
-{
-    return c == u'u' || c == u'U' || c == u'f' || c == u'F';
-}
-
-// The arguments of an Exec line up to its first %u, %U, %f or %F.
-QStringList argumentsBeforeFieldCode(const QString& exec)
-{
-    QStringList arguments;
-    QString current;
-    bool inArgument = false;
-    bool quoted = false;
-    const auto finish = [&] {
-        if (inArgument)
-            arguments << current;
-        current.clear();
-        inArgument = false;
-    };
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == u'"') {
-                quoted = false;
-                continue;
-            }
-            if (c == u'\\' && i + 1 < exec.size() && QStringView(u"\"`$\\").contains(exec[i + 1])) {
-                current += exec[++i];
-                continue;
-            }
-        } else if (c == u' ' || c == u'\t' || c == u'\n') {
-            finish();
-            continue;
-        } else if (c == u'"') {
-            quoted = true;
-            inArgument = true;
-            continue;
-        }
-        if (c == u'%' && i + 1 < exec.size()) {
-            const QChar code = exec[++i];
-            if (isUrlOrFileCode(code)) {
-                // An argument that was only the field code, quoted or not, goes with it.
-                if (!current.isEmpty())
-                    arguments << current;
-                return arguments;
-            }
-            if (code == u'%') {
-                current += u'%';
-                inArgument = true;
-            }
-            continue;
-        }
-        current += c;
-        inArgument = true;
+    const FileDescriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    const GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    std::vector<GPid> started;
+    gboolean launched = FALSE;
+    {
+        const QuietStandardError quiet;
+        // Not reaped by GLib, so that the exit status is ours to read.
+        launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+            G_DESKTOP_APP_INFO(application), &uris, context.get(),
+            GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+            collectPid, &started, null.get(), null.get(), null.get(), nullptr);
     }
-    finish();
-    return arguments;
+    bool opened = launched;
+    for (const GPid pid : started) {
+        const auto limit = launched ? LinkOpener::kVerdictTime : std::chrono::milliseconds(0);
+        if (WatchChildProcess(pid, limit) == ChildOutcome::Failed)
+            opened = false;
+    }
+    return opened;
 }
 
 } // namespace
 
-LinkOpener::LinkOpener()
-    : LinkOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); },
-                 [](const QString& program, const QStringList& arguments) {
-                     return QProcess::startDetached(program, arguments);
-                 })
-{ }
-
-LinkOpener::LinkOpener(DesktopOpen desktopOpen, StartProgram startProgram)
-    : m_desktopOpen(std::move(desktopOpen))
-    , m_startProgram(std::move(startProgram))
-{ }
-
 bool LinkOpener::open(const QUrl& url) const
 {
-    if (m_desktopOpen(url))
+    // The event loop runs while a started program is watched, so a second press can come in.
+    static bool s_opening = false;
+    if (s_opening || !url.isValid() || url.isRelative())
+        return false;
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
+        return false;
+    s_opening = true;
+    const auto done = qScopeGuard([] { s_opening = false; });
+
+    const QByteArray uri = url.toEncoded();
+    const GObjectPtr<GAppInfo> handler = defaultHandler(url);
+    if (handler && launch(handler.get(), uri))
         return true;
-    const QString entry = htmlDesktopEntry();
-    if (entry.isEmpty())
+    const GObjectPtr<GAppInfo> html = defaultHtmlApplication(!url.isLocalFile());
+    if (!html || (handler && g_app_info_equal(handler.get(), html.get())))
         return false;
-    const std::optional<QString> exec =
-        readValue(entry, QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
-    if (!exec)
-        return false;
-    QStringList arguments = argumentsBeforeFieldCode(unescapeValue(*exec));
-    if (arguments.isEmpty() || arguments.first().isEmpty())
-        return false;
-    const QString program = arguments.takeFirst();
-    arguments << url.toString(QUrl::FullyEncoded);
-    return m_startProgram(program, arguments);
+    return launch(html.get(), uri);
 }
 
 } // namespace pelmora

@@ -1,51 +1,44 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
+#include <chrono>
 
-#include <QString>
-#include <QStringList>
 #include <QUrl>
 
 namespace pelmora {
 
-// Opens a web address in the desktop's browser and says whether that worked. Nothing is
-// reported to the user either way.
+// Opens an address in the desktop's own program for it and says truthfully whether that worked.
+// It prints nothing and reports nothing to the user.
 //
-// First the desktop's own handler for the address (QDesktopServices::openUrl). Where that
-// fails, the program the desktop registers for HTML documents, looked up as xdg-mime looks it
-// up:
-// - The mimeapps.list files are read in this order: $XDG_CONFIG_HOME (default ~/.config), each
-//   of $XDG_CONFIG_DIRS (default /etc/xdg), $XDG_DATA_HOME/applications (default
-//   ~/.local/share/applications), each of $XDG_DATA_DIRS/applications (default /usr/local/share
-//   and /usr/share); in each folder "<desktop>-mimeapps.list" for every name in
-//   $XDG_CURRENT_DESKTOP, lowercased, comes before "mimeapps.list".
-// - In each file, the desktop entries that [Default Applications] lists for text/html are tried
-//   in order; the first one found in an applications folder of $XDG_DATA_HOME or
-//   $XDG_DATA_DIRS is the one. A file whose entries are all missing passes on to the next file.
-// - The entry's Exec line is split into arguments by the desktop entry quoting rules and cut
-//   at its first field code %u, %U, %f or %F: that code and everything after it is dropped.
-//   Other field codes before it are removed and "%%" stands for "%". The address is appended
-//   as one argument, and the first argument is started as a program, directly, without a
-//   shell.
-// - No entry, an entry without an Exec line, an Exec line with no program, or a program that
-//   cannot be started: the address is not opened.
+// The program is looked up by GIO, which reads the desktop's mimeapps.list files and desktop
+// entries in the XDG folders and expands the entry's Exec line itself:
+// 1. The default handler for the address: for a local file the default application for the
+//    file's type, for any other address the handler of its scheme (x-scheme-handler/https).
+// 2. Where that fails or there is none: the default application for text/html, given the
+//    address (for an address other than a local file, one that takes addresses). It is not
+//    tried again when it is the very program that has just failed.
+// A local file that does not exist is not opened at all, and an invalid address neither.
+//
+// When a start counts as opened: GIO does not wait for the program it starts, and a launcher
+// that finds no browser exits at once with a non-zero status. So the started program is watched
+// for kVerdictTime, with the event loop running so that the window stays responsive. It failed when
+// it could not be started, or when it ends within that time with a non-zero exit status or by a
+// signal. It opened the address when it ends within that time with exit status 0 (a launcher that
+// handed the address to a running browser) or is still running when the time is up (a browser that
+// has started). An application that GIO activates over D-Bus instead of starting it counts as
+// opened once the request is sent: nothing further is told. A program that is still running is
+// never killed.
+//
+// While one open waits, a second one, asked for from the event loop that keeps running, fails at
+// once without starting anything. The started program's standard input, output and error are
+// /dev/null, and what GLib itself logs during the look-up and the start does not reach standard
+// error either.
 class LinkOpener
 {
 public:
-    // Hands the address to the desktop's handler; false when there is none or it failed.
-    using DesktopOpen = std::function<bool(const QUrl& url)>;
-    // Starts a program detached from this one; false when it could not be started.
-    using StartProgram = std::function<bool(const QString& program, const QStringList& arguments)>;
-
-    // The desktop's handler and QProcess::startDetached.
-    LinkOpener();
-    LinkOpener(DesktopOpen desktopOpen, StartProgram startProgram);
+    static constexpr std::chrono::milliseconds kVerdictTime {1500};
 
     bool open(const QUrl& url) const;
-
-private:
-    DesktopOpen m_desktopOpen;
-    StartProgram m_startProgram;
 };
 
 } // namespace pelmora

@@ -14,6 +14,7 @@
 
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "ui/about_page.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
@@ -115,9 +116,8 @@ MainWindow::MainWindow()
     , 标签2(createLabel(this, "标签2", {72, 192, 64, 24}, QStringLiteral("无"), Qt::black))
     , 按钮2(createButton(this, "按钮2", {352, 184, 72, 32}, QStringLiteral("↓复制")))
     , 按钮3(createButton(this, "按钮3", {424, 184, 72, 32}, QStringLiteral("↑复制")))
-    , 超级链接框1(
-          place(new HyperlinkBox(QStringLiteral("关于作者"), QUrl(kAuthorAddress.toString()), this),
-                "超级链接框1", {496, 392, 72, 16}))
+    , 超级链接框1(place(new HyperlinkBox(QStringLiteral("关于作者"), AboutPageUrl(), this),
+                        "超级链接框1", {496, 392, 72, 16}))
     , 标签3(createLabel(this, "标签3", {16, 392, 184, 24}, kCreditLine.toString(), Qt::blue))
 {
     setWindowTitle(QStringLiteral("Pelmora"));

@@ -8,6 +8,8 @@
 #   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1
 #   end_to_end_test.sh fatal-error PROBE       the error box of lifecycle_probe fatal, closed
 #                                              with the keyboard: exit code -1
+#   end_to_end_test.sh about-link PELMORA      the author link opens the about page installed
+#                                              beside the program, in the desktop's browser
 set -eu
 
 scenario=$1
@@ -202,11 +204,48 @@ no_display_scenario() {
     done
 }
 
+# The desktop's browser is a stand-in here, the default for web pages through mimeapps.list,
+# that writes down what it was asked to open.
+about_link_scenario() {
+    mkdir -p "$work/config" "$work/data/applications"
+    mkdir -m 700 "$work/runtime"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s"\n' "$work/opened" >"$work/browser"
+    chmod +x "$work/browser"
+    printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser" \
+        >"$work/data/applications/browser.desktop"
+    printf '[Default Applications]\ntext/html=browser.desktop\n' >"$work/config/mimeapps.list"
+    export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config"
+    export XDG_DATA_HOME="$work/data" XDG_DATA_DIRS=/usr/share XDG_RUNTIME_DIR="$work/runtime"
+    page=$(realpath "$(dirname "$program")/../share/doc/pelmora/about.html")
+
+    start_program
+    click 532 400 # 关于作者
+    # GIO gives a local page by its path, as the desktop entry specification allows.
+    wait_for_output "$page" "sed 's|^file://||' '$work/opened'"
+    grep -q '作者：Pelmora 开发组' "$page" || fail "the about page names no authors"
+    close_with_escape
+    [ ! -s "$work/pelmora-stderr.log" ] || fail "wrote to standard error"
+
+    # A browser that keeps running is watched for a while after its start; Esc meanwhile ends
+    # the program cleanly, and the browser goes on.
+    printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 30\n' "$work/browser.pid" >"$work/browser"
+    "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    click 532 400 # 关于作者
+    wait_for_output yes "[ -s '$work/browser.pid' ] && echo yes"
+    close_with_escape
+    kill -0 "$(cat "$work/browser.pid")" || fail "the browser was stopped"
+    kill "$(cat "$work/browser.pid")"
+    [ ! -s "$work/pelmora-stderr.log" ] || fail "wrote to standard error"
+}
+
 case "$scenario" in
 window) window_scenario ;;
 separator-clipboard) separator_clipboard_scenario ;;
 no-display) no_display_scenario ;;
 fatal-error) fatal_error_scenario ;;
+about-link) about_link_scenario ;;
 *) fail "unknown scenario $scenario" ;;
 esac
 echo "PASS: $scenario"

@@ -24,7 +24,7 @@ void LifecycleTest::startsRunsAndEndsInOrder()
                  QStringLiteral("window being created: table 0"),
                  QStringLiteral("window shown: table 6763"),
                  QStringLiteral("running: visible 1, focus 编辑框1, table 6763"),
-                 QStringLiteral("program: Pelmora 1.0.0.0, desktop entry pelmora"),
+                 QStringLiteral("program: Pelmora 1.0.0.0, desktop entry example.pelmora.Pelmora"),
                  QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
                  QStringLiteral("start routine returned 0"),
                  QStringLiteral("after exit: table 0, separator 0 bytes"),

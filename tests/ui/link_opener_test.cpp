@@ -1,104 +1,157 @@
-#include <optional>
+// SPDX-License-Identifier: MIT
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "ui/link_opener.h"
 
 namespace pelmora {
 namespace {
 
-const QUrl kAddress(QStringLiteral("https://pelmora.example/about?a=1&b=2"));
+const QString kWebAddress = QStringLiteral("https://pelmora.test/about?a=1&b=2#top");
+const QString kNormal = QStringLiteral("#0000ff");
+const QString kVisited = QStringLiteral("#800000");
 
-struct Started
-{
-    QString program;
-    QStringList arguments;
-};
+// What a stand-in program does when the link starts it. It first writes down its name and the
+// address it was given, and says something on standard output and standard error, which must
+// reach neither of the link's.
+const QString kHandlerScript = QStringLiteral(R"(#!/bin/sh
+printf '%s %s\n' "$1" "$3" >>"$(dirname "$0")/calls"
+echo "output of $1"
+echo "complaint of $1" >&2
+case "$2" in
+opens) exit 0 ;;
+fails) exit 4 ;;
+killed) kill -KILL $$ ;;
+keeps-running) echo $$ >"$(dirname "$0")/running"; exec sleep 60 ;;
+esac
+)");
 
-// A desktop that fails to open anything, with its XDG folders in a temporary folder, and
-// a process starter that only records what it was asked to start.
+// A desktop of its own in a temporary folder: the XDG folders, a mimeapps.list naming the
+// default programs, and stand-in programs as their desktop entries. The shared MIME database
+// is borrowed, so that a local page is known as HTML.
 class FakeDesktop
 {
 public:
     FakeDesktop()
     {
-        const QString root = m_root.path();
-        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
-                                     "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"}) {
-            m_saved.append({variable, qgetenv(variable), qEnvironmentVariableIsSet(variable)});
-        }
-        qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("etc1") + u':' + path("etc2")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(path("share1") + u':' + path("share2")));
-        qunsetenv("XDG_CURRENT_DESKTOP");
+        for (const char* folder :
+             {"home", "config", "etc", "data/applications", "share", "page", "runtime"})
+            QDir(m_root.path()).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::link(QStringLiteral("/usr/share/mime"), path("share/mime"));
+        write("handler.sh", kHandlerScript);
+        write("page/about.html", QStringLiteral("<!DOCTYPE html><title>about</title>"));
     }
 
     ~FakeDesktop()
     {
-        for (const auto& saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
+        if (const qint64 pid = runningHandler())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
     }
 
-    QString path(const QString& relative) const { return m_root.path() + u'/' + relative; }
+    QString path(const QString& relative) const { return m_root.filePath(relative); }
 
     void write(const QString& relative, const QString& content) const
     {
-        const QString file = path(relative);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content.toUtf8());
+        QFile file(path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content.toUtf8());
     }
 
-    // A desktop entry in `folder` (relative) whose Exec line is `exec`.
-    void writeEntry(const QString& folder, const QString& id, const QString& exec) const
+    // A desktop entry `name`.desktop that runs the stand-in with `mode`; "missing-program"
+    // names a program that does not exist.
+    void addProgram(const QString& name, const QString& mode) const
     {
-        write(
-            folder + u'/' + id,
-            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(id, exec));
+        const QString exec = mode == QLatin1String("missing-program")
+            ? path("no-such-browser") + QStringLiteral(" %u")
+            : QStringLiteral("/bin/sh %1 %2 %3 %u").arg(path("handler.sh"), name, mode);
+        write("data/applications/" + name + ".desktop",
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
+                  .arg(name, exec));
     }
 
-    bool open(bool desktopOpens = false, bool starts = true)
+    void setDefaults(const QStringList& lines) const
     {
-        const LinkOpener opener(
-            [this, desktopOpens](const QUrl& url) {
-                m_desktopAsked << url;
-                return desktopOpens;
-            },
-            [this, starts](const QString& program, const QStringList& arguments) {
-                m_started = Started {program, arguments};
-                return starts;
-            });
-        return opener.open(kAddress);
+        write("config/mimeapps.list",
+              QStringLiteral("[Default Applications]\n") + lines.join(u'\n') + u'\n');
     }
 
-    QList<QUrl> desktopAsked() const { return m_desktopAsked; }
-    std::optional<Started> started() const { return m_started; }
-
-private:
-    struct Saved
+    struct Run
     {
-        const char* name;
-        QByteArray value;
-        bool set;
+        QStringList output;
+        QByteArray errors;
     };
 
-    QTemporaryDir m_root;
-    QList<Saved> m_saved;
-    QList<QUrl> m_desktopAsked;
-    std::optional<Started> m_started;
-};
+    Run pressLink(const QString& address, const QStringList& options = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), path("home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), path("etc"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), path("share"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        // No session bus to activate programs through, and no display to start one on.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + path("no-bus"));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
+            environment.remove(QString::fromLatin1(name));
 
-const QString kHtmlDefault = QStringLiteral("[Default Applications]\ntext/html=%1\n");
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/link_probe"),
+                    QStringList {address} + options);
+        Run run;
+        if (!probe.waitForFinished(30000)) {
+            probe.kill();
+            probe.waitForFinished();
+            run.errors = "the probe did not finish";
+            return run;
+        }
+        run.output =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        run.errors = probe.readAllStandardError();
+        if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            run.errors += "probe exit code " + QByteArray::number(probe.exitCode());
+        return run;
+    }
+
+    // Each stand-in started, in order: its name and the address it was given. GIO may give a
+    // local file by its path, as the desktop entry specification allows; it counts as its URL.
+    QStringList calls() const
+    {
+        QFile file(path("calls"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList calls;
+        for (const QString& line :
+             QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString name = line.section(u' ', 0, 0);
+            const QString address = line.section(u' ', 1);
+            calls << name + u' ' +
+                    (address.startsWith(u'/')
+                         ? QUrl::fromLocalFile(address).toString(QUrl::FullyEncoded)
+                         : address);
+        }
+        return calls;
+    }
+
+    qint64 runningHandler() const
+    {
+        QFile file(path("running"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return file.readAll().trimmed().toLongLong();
+    }
+
+private:
+    QTemporaryDir m_root;
+};
 
 } // namespace
 
@@ -107,209 +160,135 @@ class LinkOpenerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void desktopHandlerComesFirst();
-    void execLineIsCutAtTheFirstFieldCode_data();
-    void execLineIsCutAtTheFirstFieldCode();
-    void execLineWithoutProgramOpensNothing_data();
-    void execLineWithoutProgramOpensNothing();
-    void defaultEntryIsLookedUpInOrder_data();
-    void defaultEntryIsLookedUpInOrder();
-    void programThatCannotStartOpensNothing();
+    void opensWithTheDefaultProgramOrTheFallback_data();
+    void opensWithTheDefaultProgramOrTheFallback();
+    void programStillRunningIsLeftRunning();
+    void secondPressWhileWaitingStartsNothing();
 };
 
-void LinkOpenerTest::desktopHandlerComesFirst()
+void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
 {
-    FakeDesktop desktop;
-    desktop.write(QStringLiteral("config/mimeapps.list"), kHtmlDefault.arg("browser.desktop"));
-    desktop.writeEntry(QStringLiteral("data/applications"), QStringLiteral("browser.desktop"),
-                       QStringLiteral("browser %u"));
+    // The address: "web", "page" (a local page that exists) or "missing page".
+    QTest::addColumn<QString>("address");
+    // What the default program for https addresses and the one for HTML do: see the stand-in;
+    // empty where there is none; "the same" makes the first program the HTML default too.
+    QTest::addColumn<QString>("webHandler");
+    QTest::addColumn<QString>("htmlHandler");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QStringList>("started"); // the programs started, in order
 
-    QVERIFY(desktop.open(true));
-    QCOMPARE(desktop.desktopAsked(), QList<QUrl>({kAddress}));
-    QVERIFY(!desktop.started());
+    const QStringList web = {"web"};
+    const QStringList html = {"html"};
+    const QStringList both = {"web", "html"};
+    const QStringList none;
+
+    QTest::newRow("web handler opens") << "web"
+                                       << "opens"
+                                       << "opens" << kVisited << web;
+    QTest::newRow("web handler fails, fallback opens") << "web"
+                                                       << "fails"
+                                                       << "opens" << kVisited << both;
+    QTest::newRow("both fail") << "web"
+                               << "fails"
+                               << "fails" << kNormal << both;
+    QTest::newRow("web handler killed, fallback fails") << "web"
+                                                        << "killed"
+                                                        << "fails" << kNormal << both;
+    QTest::newRow("no web handler, fallback opens") << "web"
+                                                    << ""
+                                                    << "opens" << kVisited << html;
+    QTest::newRow("no program at all") << "web"
+                                       << ""
+                                       << "" << kNormal << none;
+    QTest::newRow("web handler's program missing, fallback opens") << "web"
+                                                                   << "missing-program"
+                                                                   << "opens" << kVisited << html;
+    QTest::newRow("the failed program is not tried again") << "web"
+                                                           << "fails"
+                                                           << "the same" << kNormal << web;
+    QTest::newRow("local page opens") << "page"
+                                      << "opens"
+                                      << "opens" << kVisited << html;
+    QTest::newRow("local page fails to open") << "page"
+                                              << "opens"
+                                              << "fails" << kNormal << html;
+    QTest::newRow("missing local page") << "missing page"
+                                        << "opens"
+                                        << "opens" << kNormal << none;
 }
 
-void LinkOpenerTest::execLineIsCutAtTheFirstFieldCode_data()
+void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback()
 {
-    QTest::addColumn<QString>("exec");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments"); // before the address
-
-    QTest::newRow("%u") << "browser %u"
-                        << "browser" << QStringList();
-    QTest::newRow("%U, and what follows is dropped") << "browser --new-window %U --other"
-                                                     << "browser" << QStringList({"--new-window"});
-    QTest::newRow("%f") << "browser %f"
-                        << "browser" << QStringList();
-    QTest::newRow("%F") << "browser --x %F"
-                        << "browser" << QStringList({"--x"});
-    QTest::newRow("no field code") << "browser --private"
-                                   << "browser" << QStringList({"--private"});
-    QTest::newRow("quoted program") << "\"/opt/my browser/run\" --a %u"
-                                    << "/opt/my browser/run" << QStringList({"--a"});
-    QTest::newRow("quoted field code") << "browser \"%u\""
-                                       << "browser" << QStringList();
-    QTest::newRow("quotes inside an argument") << "browser --title=\"a b\" %u"
-                                               << "browser" << QStringList({"--title=a b"});
-    QTest::newRow("escapes inside quotes") << R"(browser "say \\"hi\\" \\$HOME \\\\" %u)"
-                                           << "browser" << QStringList({"say \"hi\" $HOME \\"});
-    QTest::newRow("%% and other field codes") << "browser 100%% %i %c %k %u"
-                                              << "browser" << QStringList({"100%"});
-    QTest::newRow("string escapes") << R"(my\sbrowser\t-x %u)"
-                                    << "my" << QStringList({"browser", "-x"});
-    QTest::newRow("text before the field code stays") << "browser --url=%u"
-                                                      << "browser" << QStringList({"--url="});
-}
-
-void LinkOpenerTest::execLineIsCutAtTheFirstFieldCode()
-{
-    QFETCH(QString, exec);
-    QFETCH(QString, program);
-    QFETCH(QStringList, arguments);
-
-    FakeDesktop desktop;
-    desktop.write(QStringLiteral("config/mimeapps.list"), kHtmlDefault.arg("browser.desktop"));
-    desktop.writeEntry(QStringLiteral("data/applications"), QStringLiteral("browser.desktop"),
-                       exec);
-
-    QVERIFY(desktop.open());
-    QCOMPARE(desktop.desktopAsked(), QList<QUrl>({kAddress}));
-    QVERIFY(desktop.started());
-    QCOMPARE(desktop.started()->program, program);
-    QCOMPARE(desktop.started()->arguments,
-             arguments + QStringList({kAddress.toString(QUrl::FullyEncoded)}));
-}
-
-void LinkOpenerTest::execLineWithoutProgramOpensNothing_data()
-{
-    QTest::addColumn<QString>("entry");
-    QTest::newRow("empty Exec") << "[Desktop Entry]\nExec=\n";
-    QTest::newRow("only a field code") << "[Desktop Entry]\nExec=%u\n";
-    QTest::newRow("no Exec") << "[Desktop Entry]\nName=browser\n";
-    QTest::newRow("Exec in another group") << "[Desktop Action new]\nExec=browser %u\n";
-}
-
-void LinkOpenerTest::execLineWithoutProgramOpensNothing()
-{
-    QFETCH(QString, entry);
+    QFETCH(QString, address);
+    QFETCH(QString, webHandler);
+    QFETCH(QString, htmlHandler);
+    QFETCH(QString, colour);
+    QFETCH(QStringList, started);
 
     FakeDesktop desktop;
-    desktop.write(QStringLiteral("config/mimeapps.list"), kHtmlDefault.arg("browser.desktop"));
-    desktop.write(QStringLiteral("data/applications/browser.desktop"), entry);
-
-    QVERIFY(!desktop.open());
-    QVERIFY(!desktop.started());
-}
-
-void LinkOpenerTest::defaultEntryIsLookedUpInOrder_data()
-{
-    // Files to write, each "path|content"; the program started is the entry's name.
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("currentDesktop");
-    QTest::addColumn<QString>("program"); // empty: nothing is started
-
-    const auto list = [](const char* path, const char* ids) {
-        return QString::fromUtf8(path) + u'|' + kHtmlDefault.arg(QString::fromUtf8(ids));
-    };
-    const QStringList entries = {"data/applications/home.desktop|",
-                                 "share1/applications/one.desktop|",
-                                 "share2/applications/two.desktop|"};
-
-    QTest::newRow("config home before the data folders")
-        << (entries +
-            QStringList {list("share1/applications/mimeapps.list", "one.desktop"),
-                         list("config/mimeapps.list", "two.desktop")})
-        << ""
-        << "two";
-    QTest::newRow("config dirs in their order")
-        << (entries +
-            QStringList {list("etc2/mimeapps.list", "one.desktop"),
-                         list("etc1/mimeapps.list", "two.desktop")})
-        << ""
-        << "two";
-    QTest::newRow("data home before the data dirs")
-        << (entries +
-            QStringList {list("share1/applications/mimeapps.list", "one.desktop"),
-                         list("data/applications/mimeapps.list", "home.desktop")})
-        << ""
-        << "home";
-    QTest::newRow("the desktop's own list first")
-        << (entries +
-            QStringList {list("config/mimeapps.list", "one.desktop"),
-                         list("config/xfce-mimeapps.list", "two.desktop")})
-        << "X-Generic:XFCE"
-        << "two";
-    QTest::newRow("another desktop's list is ignored")
-        << (entries +
-            QStringList {list("config/mimeapps.list", "one.desktop"),
-                         list("config/kde-mimeapps.list", "two.desktop")})
-        << "XFCE"
-        << "one";
-    QTest::newRow("a missing entry passes to the next in the list")
-        << (entries +
-            QStringList {list("config/mimeapps.list", "gone.desktop;two.desktop;one.desktop;")})
-        << ""
-        << "two";
-    QTest::newRow("a list of missing entries passes to the next list")
-        << (entries +
-            QStringList {list("config/mimeapps.list", "gone.desktop"),
-                         list("share2/applications/mimeapps.list", "one.desktop")})
-        << ""
-        << "one";
-    QTest::newRow("entries are found in the data home too")
-        << (entries + QStringList {list("etc1/mimeapps.list", "home.desktop")}) << ""
-        << "home";
-    QTest::newRow("only the default applications count")
-        << (entries +
-            QStringList {"config/mimeapps.list|[Added Associations]\ntext/html=one.desktop\n"})
-        << ""
-        << "";
-    QTest::newRow("other types do not count")
-        << (entries +
-            QStringList {"config/mimeapps.list|[Default Applications]\ntext/plain=one.desktop\n"})
-        << ""
-        << "";
-    QTest::newRow("no list at all") << entries << ""
-                                    << "";
-}
-
-void LinkOpenerTest::defaultEntryIsLookedUpInOrder()
-{
-    QFETCH(QStringList, files);
-    QFETCH(QString, currentDesktop);
-    QFETCH(QString, program);
-
-    FakeDesktop desktop;
-    if (!currentDesktop.isEmpty())
-        qputenv("XDG_CURRENT_DESKTOP", currentDesktop.toUtf8());
-    for (const QString& file : files) {
-        const QString path = file.section(u'|', 0, 0);
-        const QString content = file.section(u'|', 1);
-        if (path.endsWith(QLatin1String(".desktop")))
-            desktop.writeEntry(QFileInfo(path).path(), QFileInfo(path).fileName(),
-                               QFileInfo(path).baseName() + QStringLiteral(" %u"));
-        else
-            desktop.write(path, content);
+    QStringList defaults;
+    if (!webHandler.isEmpty()) {
+        desktop.addProgram(QStringLiteral("web"), webHandler);
+        defaults << QStringLiteral("x-scheme-handler/https=web.desktop");
     }
-
-    QCOMPARE(desktop.open(), !program.isEmpty());
-    if (program.isEmpty()) {
-        QVERIFY(!desktop.started());
-    } else {
-        QVERIFY(desktop.started());
-        QCOMPARE(desktop.started()->program, program);
+    if (htmlHandler == QLatin1String("the same")) {
+        defaults << QStringLiteral("text/html=web.desktop");
+    } else if (!htmlHandler.isEmpty()) {
+        desktop.addProgram(QStringLiteral("html"), htmlHandler);
+        defaults << QStringLiteral("text/html=html.desktop");
     }
+    desktop.setDefaults(defaults);
+
+    QString url = kWebAddress;
+    if (address == QLatin1String("page"))
+        url = QUrl::fromLocalFile(desktop.path("page/about.html")).toString(QUrl::FullyEncoded);
+    else if (address == QLatin1String("missing page"))
+        url = QUrl::fromLocalFile(desktop.path("page/gone.html")).toString(QUrl::FullyEncoded);
+
+    const FakeDesktop::Run run = desktop.pressLink(url);
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + colour});
+    QStringList calls;
+    for (const QString& name : started)
+        calls << name + u' ' + url;
+    QCOMPARE(desktop.calls(), calls);
 }
 
-void LinkOpenerTest::programThatCannotStartOpensNothing()
+// A browser that has started and keeps running has opened the page; it is not stopped.
+void LinkOpenerTest::programStillRunningIsLeftRunning()
 {
     FakeDesktop desktop;
-    desktop.write(QStringLiteral("config/mimeapps.list"), kHtmlDefault.arg("browser.desktop"));
-    desktop.writeEntry(QStringLiteral("data/applications"), QStringLiteral("browser.desktop"),
-                       QStringLiteral("browser %u"));
+    desktop.addProgram(QStringLiteral("web"), QStringLiteral("keeps-running"));
+    desktop.addProgram(QStringLiteral("html"), QStringLiteral("opens"));
+    desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
+                         QStringLiteral("text/html=html.desktop")});
 
-    QVERIFY(!desktop.open(false, false));
-    QVERIFY(desktop.started());
+    const FakeDesktop::Run run = desktop.pressLink(kWebAddress);
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + kVisited});
+    QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
+    const qint64 pid = desktop.runningHandler();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
+}
+
+// The event loop runs while the started program is watched; a press meanwhile opens nothing
+// more, and the first press still decides the colour.
+void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
+{
+    FakeDesktop desktop;
+    desktop.addProgram(QStringLiteral("web"), QStringLiteral("keeps-running"));
+    desktop.addProgram(QStringLiteral("html"), QStringLiteral("opens"));
+    desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
+                         QStringLiteral("text/html=html.desktop")});
+
+    const FakeDesktop::Run run =
+        desktop.pressLink(kWebAddress, {QStringLiteral("--press-again-while-waiting")});
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(run.output,
+             QStringList({QStringLiteral("while waiting: ") + kNormal,
+                          QStringLiteral("after the press: ") + kVisited}));
+    QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
 }
 
 } // namespace pelmora
