@@ -21,6 +21,7 @@
 #include "ui/label_box.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
+#include "ui/wrapping_layout.h"
 
 namespace pelmora {
 namespace {
@@ -56,9 +57,9 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
     box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // A word longer than the box breaks anywhere instead of running out of sight.
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Long lines wrap at the box's width, by words; a word longer than the box breaks
+    // anywhere instead of running out of sight.
+    UseWrappingLayout(box);
     box->setTabChangesFocus(true);
     box->setFocusPolicy(Qt::StrongFocus);
     if (readOnly) {
