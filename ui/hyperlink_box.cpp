@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/handler_boundary.h"
 #include "ui/link_opener.h"
 
 namespace pelmora {
@@ -63,7 +64,7 @@ void HyperlinkBox::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_visited = m_opener(m_target);
+    RunHandler([this] { m_visited = m_opener(m_target); });
     update();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/handler_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/separator.h"
@@ -125,11 +126,13 @@ MainWindow::MainWindow()
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(按钮1, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
-    connect(按钮2, &QPushButton::clicked, this, &MainWindow::onCopyOutputClicked);
-    connect(按钮3, &QPushButton::clicked, this, &MainWindow::onCopyInputClicked);
+    connect(按钮1, &QPushButton::clicked, this, AtHandlerBoundary([this] { onConvertClicked(); }));
+    connect(按钮2, &QPushButton::clicked, this,
+            AtHandlerBoundary([this] { onCopyOutputClicked(); }));
+    connect(按钮3, &QPushButton::clicked, this,
+            AtHandlerBoundary([this] { onCopyInputClicked(); }));
     connect(标签2, &LabelBox::leftButtonReleased, this,
-            [this] { OpenSeparatorEditor(编辑框3, 标签2); });
+            AtHandlerBoundary([this] { OpenSeparatorEditor(编辑框3, 标签2); }));
     // The editor's loss of focus is seen here, during the focus change itself.
     编辑框3->installEventFilter(this);
 
@@ -165,7 +168,7 @@ bool MainWindow::event(QEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == 编辑框3 && event->type() == QEvent::FocusOut)
-        CloseSeparatorEditor(编辑框3, 标签2);
+        RunHandler([this] { CloseSeparatorEditor(编辑框3, 标签2); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -175,7 +178,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
     // wherever it happens: over the separator label it counts as a release over the label.
     if (event->button() == Qt::LeftButton && 标签2->isVisible() &&
         标签2->geometry().contains(event->position().toPoint())) {
-        OpenSeparatorEditor(编辑框3, 标签2);
+        RunHandler([this] { OpenSeparatorEditor(编辑框3, 标签2); });
         return;
     }
     QWidget::mouseReleaseEvent(event);
