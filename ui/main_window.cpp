@@ -12,11 +12,11 @@
 #include <QShortcut>
 #include <QWindow>
 
-#include "core/convert.h"
 #include "core/reading_table.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/document_conversion.h"
 #include "ui/handler_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
@@ -206,8 +206,10 @@ void MainWindow::onCreated()
 void MainWindow::onConvertClicked()
 {
     SetText(编辑框2, GbkText());
-    const GbkText input = GetText(编辑框1);
-    SetText(编辑框2, ConvertText(input, Separator, ReadingTable));
+    // Get text, ConvertText and set text, a piece of the input at a time, so that a large text
+    // is never held whole in more forms than the two boxes' own.
+    ConvertDocumentText(*编辑框1->document(), *编辑框2->document(), Separator, ReadingTable);
+    编辑框2->moveCursor(QTextCursor::Start);
 }
 
 void MainWindow::onCopyOutputClicked()
