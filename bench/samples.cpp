@@ -1,29 +1,27 @@
 #include "bench/samples.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iconv.h>
 #include <sstream>
 
+#include "core/iconv_converter.h"
 #include "core/text.h"
 
 namespace pelmora::bench {
 namespace {
 
+// The text in GB18030, or empty where it is not UTF-8 throughout: a sample cut short at a
+// bad byte would measure some other text than the one named.
 std::string ToGb18030(const std::string& utf8)
 {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out(utf8.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* dst = out.data();
-    std::size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    IconvConverter converter("GB18030", "UTF-8");
+    std::array<char, 16 * 1024> buffer;
+    std::string out;
+    const bool whole = converter.convertAll(
+        utf8, buffer, [&out](std::string_view piece) { out += piece; },
+        [](std::string_view) { return std::size_t {0}; });
+    return whole ? out : std::string();
 }
 
 std::string Repeat(const std::string& unit, std::size_t bytes)

@@ -4,6 +4,10 @@ namespace pelmora {
 
 int32_t ScanPosition = 1;
 
+// The scan below stops once ScanPosition has passed the last byte, at most one position past
+// it; the longest text leaves room for that position.
+static_assert(int64_t {kMaxTextLength} + 1 <= INT32_MAX);
+
 namespace {
 
 const GbkText kGraveAccent("`");

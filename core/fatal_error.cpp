@@ -1,11 +1,13 @@
 #include "core/fatal_error.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <unistd.h>
+
+#include "core/iconv_converter.h"
 
 namespace pelmora {
 namespace {
@@ -42,19 +44,12 @@ void writeAll(int fd, const char* data, std::size_t size)
 
 void reportToStandardError(std::string_view boxText)
 {
-    std::array<char, 1024> utf8 {};
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-        char* in = const_cast<char*>(boxText.data());
-        std::size_t inLeft = boxText.size();
-        char* out = utf8.data();
-        std::size_t outLeft = utf8.size();
-        const std::size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-        iconv_close(cd);
-        if (rc != static_cast<std::size_t>(-1) && inLeft == 0) {
-            writeAll(STDERR_FILENO, utf8.data(), utf8.size() - outLeft);
-            return;
-        }
+    std::array<char, 1024> utf8;
+    IconvConverter converter("UTF-8", "GBK");
+    const IconvConverter::Result result = converter.convert(boxText, utf8);
+    if (result.status == IconvConverter::Status::Done) {
+        writeAll(STDERR_FILENO, utf8.data(), result.written);
+        return;
     }
     writeAll(STDERR_FILENO, boxText.data(), boxText.size());
 }

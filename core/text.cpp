@@ -5,8 +5,6 @@
 namespace pelmora {
 namespace {
 
-constexpr int64_t kMaxTextLength = INT32_MAX;
-
 void requireTextLength(int64_t length)
 {
     if (length > kMaxTextLength)

@@ -15,6 +15,11 @@ namespace pelmora {
 
 class TextArray;
 
+// The longest text, in bytes. One less than the largest 32-bit position, because a scan that
+// walks a text by 1-based byte positions (ScanPosition) steps to one past its last byte
+// before it stops, and that position too must fit.
+inline constexpr int32_t kMaxTextLength = INT32_MAX - 1;
+
 // A byte of 0x80 or more begins a double-byte character; any other byte is one of its own.
 inline bool IsLeadByte(char byte)
 {
@@ -27,8 +32,8 @@ inline bool IsLeadByte(char byte)
 // A text never holds a zero byte; constructing one from bytes that contain zeros drops them.
 // Its bytes are always followed by one zero byte. There is no separate "absent" text: the
 // empty text is that value everywhere. Texts of up to 23 bytes (a table line, a two-byte
-// unit) are stored inline, without a heap allocation. A text is never longer than INT32_MAX
-// bytes: asking for more is the out-of-memory error.
+// unit) are stored inline, without a heap allocation. A text is never longer than
+// kMaxTextLength bytes: asking for more is the out-of-memory error.
 class GbkText
 {
 public:

@@ -1,22 +1,27 @@
 #include "ui/gbk_boundary.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
-#include <cerrno>
-#include <iconv.h>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include <QString>
+
+#include "core/iconv_converter.h"
 
 namespace pelmora {
 namespace {
 
 // QString holds UTF-16 in the machine's byte order.
-static_assert(std::endian::native == std::endian::little);
+constexpr const char* kUtf16 = std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
 
-constexpr std::size_t kChunk = 64 * 1024;
-// U+FFFD REPLACEMENT CHARACTER in GB18030, and in UTF-16LE.
+// UTF-16 units converted per call; the buffer holds units so that they are aligned as such.
+constexpr std::size_t kChunkUnits = 32 * 1024;
+// U+FFFD REPLACEMENT CHARACTER in GB18030, and in UTF-16.
 constexpr std::string_view kReplacementGb18030 = "\x84\x31\xA4\x37";
-constexpr std::string_view kReplacementUtf16 = "\xFD\xFF";
+constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
 // glibc's GB18030 has no code for 24 private-use characters: the codes they once had now
 // belong to standard characters. So that they too survive a round trip, they are written
@@ -38,59 +43,18 @@ constexpr PrivateUseCode kPrivateUseCodes[] = {
     {0xE831, "\x84\x31\xA5\x33"}, {0xE83B, "\x84\x31\xA5\x34"}, {0xE855, "\x84\x31\xA5\x35"},
 };
 
-// An iconv conversion descriptor, closed when it goes out of scope.
-class Converter
+// The chunk buffer of a conversion, in UTF-16 units, as bytes for iconv.
+std::span<char> AsBytes(std::span<char16_t> units)
 {
-public:
-    Converter(const char* to, const char* from)
-        : m_cd(iconv_open(to, from))
-    { }
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all of `in`, handing the output to `sink` piece by piece. Where the input
-    // cannot be converted, `handle(rest, sink)` emits what stands for the start of `rest` and
-    // says how many bytes of it that consumed.
-    template<class Sink, class Handler>
-    void convert(std::string_view in, Sink sink, Handler handle)
-    {
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char buffer[kChunk];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            const int error = errno;
-            sink(std::string_view(buffer, sizeof buffer - dstLeft));
-            if (rc != static_cast<std::size_t>(-1) || error == E2BIG)
-                continue;
-            // EILSEQ or EINVAL (cut off at the end).
-            const std::size_t step =
-                std::min(handle(std::string_view(src, srcLeft), sink), srcLeft);
-            src += step;
-            srcLeft -= step;
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-
-private:
-    iconv_t m_cd;
-};
+    return {reinterpret_cast<char*>(units.data()), units.size_bytes()};
+}
 
 } // namespace
 
 GbkText ToGbkText(const QString& text)
 {
     GbkText result;
-    Converter converter("GB18030", "UTF-16LE");
+    IconvConverter converter("GB18030", kUtf16);
     if (text.isEmpty() || !converter.valid())
         return result;
     // The result grows piece by piece; a piece made a text drops its zero bytes.
@@ -100,18 +64,18 @@ GbkText ToGbkText(const QString& text)
     };
     const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
                                  static_cast<std::size_t>(text.size()) * 2);
-    converter.convert(utf16, sink, [](std::string_view rest, auto& emitBytes) {
+    std::array<char16_t, kChunkUnits> buffer;
+    converter.convertAll(utf16, AsBytes(buffer), sink, [&sink](std::string_view rest) {
         // One UTF-16 unit: a private-use character without a glibc code, or a lone surrogate.
-        const auto unit =
-            static_cast<char16_t>(static_cast<unsigned char>(rest[0]) |
-                                  static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 0) << 8);
+        char16_t unit = 0;
+        std::memcpy(&unit, rest.data(), std::min<std::size_t>(rest.size(), sizeof unit));
         for (const PrivateUseCode& code : kPrivateUseCodes) {
             if (code.character == unit) {
-                emitBytes(code.bytes);
+                sink(code.bytes);
                 return std::size_t {2};
             }
         }
-        emitBytes(kReplacementGb18030);
+        sink(kReplacementGb18030);
         return std::size_t {2};
     });
     return result;
@@ -120,26 +84,27 @@ GbkText ToGbkText(const QString& text)
 QString FromGbkText(const GbkText& text)
 {
     QString result;
-    Converter converter("UTF-16LE", "GB18030");
+    IconvConverter converter(kUtf16, "GB18030");
     if (text.empty() || !converter.valid())
         return result;
     // No byte gives more than one UTF-16 unit, and pages reserved but never written cost
     // nothing, so this is the one allocation.
     result.reserve(static_cast<qsizetype>(text.bytes().size()));
+    // The pieces lie in the buffer of units, so they start on a unit and hold whole ones.
     auto sink = [&result](std::string_view units) {
-        result.append(reinterpret_cast<const QChar*>(units.data()),
-                      static_cast<qsizetype>(units.size() / 2));
+        result.append(QStringView(reinterpret_cast<const char16_t*>(units.data()),
+                                  static_cast<qsizetype>(units.size() / 2)));
     };
-    converter.convert(text.bytes(), sink, [](std::string_view rest, auto& emitUnits) {
+    std::array<char16_t, kChunkUnits> buffer;
+    converter.convertAll(text.bytes(), AsBytes(buffer), sink, [&result](std::string_view rest) {
         for (const PrivateUseCode& code : kPrivateUseCodes) {
             if (rest.starts_with(code.bytes)) {
-                const char16_t unit[1] = {code.character};
-                emitUnits(std::string_view(reinterpret_cast<const char*>(unit), 2));
+                result.append(QChar(code.character));
                 return code.bytes.size();
             }
         }
         // A byte that begins no character.
-        emitUnits(kReplacementUtf16);
+        result.append(QChar(kReplacementCharacter));
         return std::size_t {1};
     });
     return result;

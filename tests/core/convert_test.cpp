@@ -31,6 +31,12 @@ struct ConvertCase
     std::string expected; // UTF-8
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os)
+{
+    *os << c.name << ": input [" << testing::Hex(c.input) << "] should give \"" << c.expected
+        << "\"";
+}
+
 class ConvertTextTest : public ::testing::TestWithParam<ConvertCase>
 {
 protected:
@@ -84,6 +90,11 @@ struct SeparatorCase
     std::string separator; // UTF-8
     std::string expected; // UTF-8
 };
+
+void PrintTo(const SeparatorCase& c, std::ostream* os)
+{
+    *os << c.name << ": separator \"" << c.separator << "\" should give \"" << c.expected << "\"";
+}
 
 class SeparatorTest : public ::testing::TestWithParam<SeparatorCase>
 { };

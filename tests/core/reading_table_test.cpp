@@ -91,6 +91,11 @@ struct TellingRow
     const char* reading;
 };
 
+void PrintTo(const TellingRow& t, std::ostream* os)
+{
+    *os << "row " << t.row << " should hold " << t.hanzi << " and \"" << t.reading << "\"";
+}
+
 class TellingRowTest : public ReadingTableTest, public ::testing::WithParamInterface<TellingRow>
 { };
 
@@ -203,6 +208,11 @@ struct RealConversion
     const char* input;
     const char* expected;
 };
+
+void PrintTo(const RealConversion& c, std::ostream* os)
+{
+    *os << c.name << ": \"" << c.input << "\" should give \"" << c.expected << "\"";
+}
 
 class RealTableConvertTest : public ReadingTableTest,
                              public ::testing::WithParamInterface<RealConversion>

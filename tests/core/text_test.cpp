@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 #include "core/text.h"
@@ -43,6 +44,43 @@ TEST(GbkTextTest, ZeroBytesAreDropped)
     EXPECT_EQ(GbkText("\0"sv), GbkText());
 }
 
+// An address range of `size` readable zero bytes with no memory behind it until touched.
+class ReservedBytes
+{
+public:
+    explicit ReservedBytes(std::size_t size)
+        : m_size(size)
+        , m_start(
+              mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    { }
+    ~ReservedBytes()
+    {
+        if (m_start != MAP_FAILED)
+            munmap(m_start, m_size);
+    }
+    ReservedBytes(const ReservedBytes&) = delete;
+    ReservedBytes& operator=(const ReservedBytes&) = delete;
+
+    bool reserved() const { return m_start != MAP_FAILED; }
+    std::string_view bytes() const { return {static_cast<const char*>(m_start), m_size}; }
+
+private:
+    std::size_t m_size;
+    void* m_start;
+};
+
+TEST(GbkTextDeathTest, OneByteOverTheLongestTextIsTheOutOfMemoryError)
+{
+    // Refused before a byte is read or copied, so the range costs no memory. The longest text
+    // itself stays short of INT32_MAX: the conversion's cursor goes one past its end.
+    static_assert(kMaxTextLength < INT32_MAX);
+    const ReservedBytes tooLong(std::size_t {kMaxTextLength} + 1);
+    ASSERT_TRUE(tooLong.reserved());
+    const std::string asked = std::to_string(std::size_t {kMaxTextLength} + 2); // with the zero
+    EXPECT_EXIT(GbkText {tooLong.bytes()}, ::testing::ExitedWithCode(255),
+                "分配 " + asked + " 字节内存失败!");
+}
+
 TEST(TextLengthTest, CountsBytes)
 {
     EXPECT_EQ(TextLength(GbkText()), 0);
@@ -58,6 +96,12 @@ struct MidCase
     int32_t length;
     std::string expected;
 };
+
+void PrintTo(const MidCase& c, std::ostream* os)
+{
+    *os << c.name << ": TextMid([" << Hex(c.text) << "], " << c.start << ", " << c.length
+        << ") should be [" << Hex(c.expected) << "]";
+}
 
 class TextMidTest : public ::testing::TestWithParam<MidCase>
 { };
@@ -91,6 +135,15 @@ struct SplitCase
     std::string delimiter;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name << ": SplitText([" << Hex(c.text) << "], [" << Hex(c.delimiter)
+        << "]) should be {";
+    for (const std::string& piece : c.expected)
+        *os << "[" << Hex(piece) << "]";
+    *os << "}";
+}
 
 class SplitTextTest : public ::testing::TestWithParam<SplitCase>
 { };
@@ -160,6 +213,12 @@ struct CompareCase
     std::string right;
     int32_t expected;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.name << ": CompareText([" << Hex(c.left) << "], [" << Hex(c.right) << "]) should be "
+        << c.expected;
+}
 
 class CompareTextTest : public ::testing::TestWithParam<CompareCase>
 { };

@@ -1,26 +1,23 @@
 #include "tests/support/gbk.h"
 
+#include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <iconv.h>
+
+#include "core/iconv_converter.h"
 
 namespace pelmora::testing {
 namespace {
 
+// The whole of `in` converted, or false where any of it has no form in `to`.
 bool convert(const char* to, const char* from, std::string_view in, std::string& out)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    out.assign(in.size() * 4 + 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return rc != static_cast<std::size_t>(-1) && srcLeft == 0;
+    IconvConverter converter(to, from);
+    std::array<char, 4096> buffer;
+    out.clear();
+    return converter.convertAll(
+        in, buffer, [&out](std::string_view piece) { out += piece; },
+        [](std::string_view) { return std::size_t {0}; });
 }
 
 } // namespace
