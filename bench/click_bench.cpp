@@ -33,6 +33,7 @@
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "ui/allocation_policy.h"
 #include "ui/control_text.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
@@ -139,11 +140,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            // With repetitions, the median of each benchmark.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
                 continue;
             std::string name = run.benchmark_name();
-            if (name.ends_with("/real_time"))
-                name.resize(name.size() - std::string_view("/real_time").size());
+            for (const std::string_view suffix : {"_median", "/real_time"}) {
+                if (name.ends_with(suffix))
+                    name.resize(name.size() - suffix.size());
+            }
             Result& result = m_results[name];
             result.cpuMilliseconds = run.GetAdjustedCPUTime();
             for (const auto& [counterName, counter] : run.counters)
@@ -234,6 +239,8 @@ void printGoals(const GoalReporter& results)
 int main(int argc, char** argv)
 {
     using namespace pelmora;
+    // As the program sets its memory up at start-up.
+    UseMappedLargeAllocations();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

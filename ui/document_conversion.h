@@ -10,7 +10,7 @@ class QTextDocument;
 namespace pelmora {
 
 // How many characters of the input are converted at a time.
-constexpr qsizetype kConversionPieceLength = 64 * 1024;
+constexpr qsizetype kConversionPieceLength = 16 * 1024;
 
 // Appends to `output` what ConvertText makes of the text of `input`, through the GBK boundary
 // as get text and set text cross it: the text with LF between its lines, in GBK, converted
