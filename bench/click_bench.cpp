@@ -13,6 +13,8 @@
 // machine does not disturb them; on an idle machine the real times agree.
 // SetInput/<shape>/<MB>: a text of 1, 4 or 10 million bytes set into the input box, either
 // one unbroken run of letters or words of letters with a space after each.
+// LargeResult/10MB/<action>: scrolling, selecting all and copying, by Ctrl+C and by "↓复制",
+// with 10 MB of letters in one run in the output box.
 //
 // After the table it prints the goals, each a ratio within this run.
 
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include "bench/samples.h"
@@ -125,6 +128,35 @@ void SetInput(benchmark::State& state, MainWindow* window, const std::string& te
     }
     state.counters["lines"] = double(lines);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// What the user does next with a result of 10 MB in one unbroken run: each action, with the
+// paint and the events that follow it.
+void WithLargeResult(benchmark::State& state, MainWindow* window, const std::string& action)
+{
+    SetText(window->编辑框2, GbkText(letters(10 * 1000 * 1000, false)));
+    showSettled(window->编辑框2);
+    QScrollBar* scrollBar = window->编辑框2->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        if (action == "scroll") {
+            // Somewhere else in the text each time: a page down, then a jump half-way.
+            if (++step % 2)
+                scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            else
+                scrollBar->setValue((scrollBar->value() + scrollBar->maximum() / 2) %
+                                    (scrollBar->maximum() + 1));
+        } else if (action == "select all") {
+            window->编辑框2->selectAll();
+        } else if (action == "copy selection") {
+            window->编辑框2->selectAll();
+            window->编辑框2->copy();
+        } else {
+            window->按钮2->click();
+        }
+        showSettled(window->编辑框2);
+    }
+    SetText(window->编辑框2, GbkText());
 }
 
 // The console table, and the times and counters kept for the goals.
@@ -273,6 +305,13 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    }
+
+    for (const char* action : {"scroll", "select all", "copy selection", "copy button"}) {
+        benchmark::RegisterBenchmark((std::string("LargeResult/10MB/") + action).c_str(),
+                                     WithLargeResult, &window, std::string(action))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 
     GoalReporter reporter;
