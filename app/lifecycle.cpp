@@ -12,6 +12,7 @@
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
 #include "ui/accessibility.h"
+#include "ui/allocation_policy.h"
 #include "ui/fatal_error_box.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
@@ -38,6 +39,7 @@ void describeProgram()
 
 int StartRoutine(int& argc, char** argv)
 {
+    UseMappedLargeAllocations();
     std::optional<QApplication> application;
     {
         const DisplayCheck displayCheck;

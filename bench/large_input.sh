@@ -1,7 +1,8 @@
 #!/bin/sh
 # Converts large inputs once each, in a process of its own, and prints time and peak memory:
 # 10 MiB of ASCII and 1 MiB of Chinese prose, and halves and quarters of them to show that the
-# time grows linearly with the input.
+# time grows linearly with the input; 1 MiB of prose also as the window converts it, without
+# and with the layout of the result.
 #
 #   bench/large_input.sh [build directory, default build/default]
 set -eu
@@ -11,3 +12,5 @@ for kib in 2560 5120 10240; do "$run" ascii "$kib" core; done
 "$run" ascii 10240 boundary
 for kib in 256 512 1024; do "$run" prose "$kib" core; done
 "$run" prose 1024 boundary
+"$run" prose 1024 handler
+"$run" prose 1024 window

@@ -1,10 +1,13 @@
 // Time and peak memory of one conversion of a large input, in a process of its own so that
 // the peak belongs to that conversion alone.
 //
-//   pelmora_large_input ascii|prose <kibibytes> [core|boundary]
+//   pelmora_large_input ascii|prose <kibibytes> [core|boundary|handler|window]
 //
 // "core" converts GBK bytes to GBK bytes; "boundary" also takes the input from the toolkit's
-// text and gives the result back as such, as pressing "转换" does. Prints one line:
+// text and gives the result back as such, the whole text at once. "handler" converts one text
+// document into another as pressing "转换" does, with documents that no view lays out; "window"
+// presses "转换" in the window (offscreen unless QT_QPA_PLATFORM says otherwise) and also
+// counts the layout and the paint of the result. Prints one line:
 // kind, input bytes, output bytes, seconds, baseline and peak resident memory in KiB, and the
 // peak beyond the baseline as a multiple of the input.
 
@@ -13,14 +16,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "ui/allocation_policy.h"
+#include "ui/control_text.h"
+#include "ui/document_conversion.h"
 #include "ui/gbk_boundary.h"
+#include "ui/main_window.h"
+#include "ui/separator.h"
 
 namespace {
 
@@ -54,12 +69,13 @@ long PeakKib()
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ascii|prose <kibibytes> [core|boundary]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ascii|prose <kibibytes> [core|boundary|handler|window]\n",
+                     argv[0]);
         return 2;
     }
     const std::string kind = argv[1];
     const std::size_t bytes = std::strtoul(argv[2], nullptr, 10) * 1024;
-    const bool boundary = argc > 3 && std::string(argv[3]) == "boundary";
+    const std::string mode = argc > 3 ? argv[3] : "core";
 
     const std::string sample =
         kind == "ascii" ? pelmora::bench::AsciiSample(bytes) : pelmora::bench::ProseSample(bytes);
@@ -67,30 +83,61 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no prose: set PELMORA_BENCH_PROSE to a UTF-8 file\n");
         return 2;
     }
+    // As the program sets its memory up at start-up.
+    pelmora::UseMappedLargeAllocations();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::optional<QApplication> application;
+    if (mode == "handler" || mode == "window")
+        application.emplace(argc, argv);
     pelmora::LoadReadingTable();
     const pelmora::GbkText separator("-");
 
-    std::size_t outputBytes = 0;
+    std::size_t outputSize = 0;
     long baseline = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (boundary) {
+    auto start = std::chrono::steady_clock::now();
+    if (mode == "boundary") {
         const QString input = pelmora::FromGbkText(pelmora::GbkText(sample));
         baseline = ResetPeakKib();
+        start = std::chrono::steady_clock::now();
         const QString output = pelmora::FromGbkText(
             pelmora::ConvertText(pelmora::ToGbkText(input), separator, pelmora::ReadingTable));
-        outputBytes = static_cast<std::size_t>(output.size());
+        outputSize = static_cast<std::size_t>(output.size());
+    } else if (mode == "handler") {
+        QTextDocument input;
+        input.setPlainText(pelmora::FromGbkText(pelmora::GbkText(sample)));
+        QTextDocument output;
+        baseline = ResetPeakKib();
+        start = std::chrono::steady_clock::now();
+        pelmora::ConvertDocumentText(input, output, separator, pelmora::ReadingTable);
+        outputSize = static_cast<std::size_t>(output.characterCount() - 1);
+    } else if (mode == "window") {
+        pelmora::MainWindow window;
+        window.showAndActivate();
+        pelmora::SetText(window.编辑框1, pelmora::GbkText(sample));
+        pelmora::Separator = separator;
+        QCoreApplication::processEvents();
+        baseline = ResetPeakKib();
+        start = std::chrono::steady_clock::now();
+        window.按钮1->click();
+        QTextDocument* result = window.编辑框2->document();
+        result->documentLayout()->blockBoundingRect(result->firstBlock());
+        window.编辑框2->viewport()->repaint();
+        QCoreApplication::processEvents();
+        outputSize = static_cast<std::size_t>(result->characterCount() - 1);
     } else {
         const pelmora::GbkText input(sample);
         baseline = ResetPeakKib();
-        outputBytes = pelmora::ConvertText(input, separator, pelmora::ReadingTable).bytes().size();
+        start = std::chrono::steady_clock::now();
+        outputSize = pelmora::ConvertText(input, separator, pelmora::ReadingTable).bytes().size();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = PeakKib();
     std::printf("%-6s %-8s input %9zu B  output %9zu %s  %8.3f s  baseline %7ld KiB  peak %7ld "
                 "KiB  beyond baseline %.2fx input\n",
-                kind.c_str(), boundary ? "boundary" : "core", bytes, outputBytes,
-                boundary ? "chars" : "B", seconds, baseline, peak,
+                kind.c_str(), mode.c_str(), bytes, outputSize, mode == "core" ? "B" : "chars",
+                seconds, baseline, peak,
                 static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(bytes));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/handler_boundary.h"
 #include "ui/link_opener.h"
 
 namespace pelmora {
@@ -39,7 +40,7 @@ void HyperlinkBox::setOpener(Opener opener)
 
 void HyperlinkBox::openTarget()
 {
-    m_visited = m_opener(m_target);
+    RunHandler([this] { m_visited = m_opener(m_target); });
     update();
 }
 

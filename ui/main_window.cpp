@@ -12,16 +12,18 @@
 #include <QShortcut>
 #include <QWindow>
 
-#include "core/convert.h"
 #include "core/reading_table.h"
 #include "ui/about_page.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/document_conversion.h"
+#include "ui/handler_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
+#include "ui/wrapping_layout.h"
 
 namespace pelmora {
 namespace {
@@ -57,9 +59,9 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
     box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // A word longer than the box breaks anywhere instead of running out of sight.
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Long lines wrap at the box's width, by words; a word longer than the box breaks
+    // anywhere instead of running out of sight.
+    UseWrappingLayout(box);
     box->setTabChangesFocus(true);
     box->setFocusPolicy(Qt::StrongFocus);
     if (readOnly) {
@@ -140,11 +142,13 @@ MainWindow::MainWindow()
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(按钮1, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
-    connect(按钮2, &QPushButton::clicked, this, &MainWindow::onCopyOutputClicked);
-    connect(按钮3, &QPushButton::clicked, this, &MainWindow::onCopyInputClicked);
+    connect(按钮1, &QPushButton::clicked, this, AtHandlerBoundary([this] { onConvertClicked(); }));
+    connect(按钮2, &QPushButton::clicked, this,
+            AtHandlerBoundary([this] { onCopyOutputClicked(); }));
+    connect(按钮3, &QPushButton::clicked, this,
+            AtHandlerBoundary([this] { onCopyInputClicked(); }));
     connect(标签2, &LabelBox::leftButtonReleased, this,
-            [this] { OpenSeparatorEditor(编辑框3, 标签2); });
+            AtHandlerBoundary([this] { OpenSeparatorEditor(编辑框3, 标签2); }));
     // The editor's loss of focus is seen here, during the focus change itself.
     编辑框3->installEventFilter(this);
 
@@ -180,7 +184,7 @@ bool MainWindow::event(QEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == 编辑框3 && event->type() == QEvent::FocusOut)
-        CloseSeparatorEditor(编辑框3, 标签2);
+        RunHandler([this] { CloseSeparatorEditor(编辑框3, 标签2); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -190,7 +194,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
     // wherever it happens: over the separator label it counts as a release over the label.
     if (event->button() == Qt::LeftButton && 标签2->isVisible() &&
         标签2->geometry().contains(event->position().toPoint())) {
-        OpenSeparatorEditor(编辑框3, 标签2);
+        RunHandler([this] { OpenSeparatorEditor(编辑框3, 标签2); });
         return;
     }
     QWidget::mouseReleaseEvent(event);
@@ -218,8 +222,10 @@ void MainWindow::onCreated()
 void MainWindow::onConvertClicked()
 {
     SetText(编辑框2, GbkText());
-    const GbkText input = GetText(编辑框1);
-    SetText(编辑框2, ConvertText(input, Separator, ReadingTable));
+    // Get text, ConvertText and set text, a piece of the input at a time, so that a large text
+    // is never held whole in more forms than the two boxes' own.
+    ConvertDocumentText(*编辑框1->document(), *编辑框2->document(), Separator, ReadingTable);
+    编辑框2->moveCursor(QTextCursor::Start);
 }
 
 void MainWindow::onCopyOutputClicked()

@@ -5,6 +5,7 @@
 #   end_to_end_test.sh window PELMORA          title, size, icon; paste, convert, copy, Esc
 #   end_to_end_test.sh separator-clipboard PELMORA
 #                                              set the separator, convert, copy both boxes
+#   end_to_end_test.sh large-text PELMORA      300,000 hanzi in one line converted and copied
 #   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1
 #   end_to_end_test.sh fatal-error PROBE       the error box of lifecycle_probe fatal, closed
 #                                              with the keyboard: exit code -1
@@ -167,6 +168,22 @@ separator_clipboard_scenario() {
     close_with_escape
 }
 
+# 300,000 × 啊 in one line: with no separator the result is one unbroken run of 300,000
+# letters, which the output box must lay out, and "↓复制" copy, in time linear in its length.
+large_text_scenario() {
+    start_program
+    activate_window
+    count=300000
+    offer_on_clipboard "$(awk -v n="$count" 'BEGIN { for (i = 0; i < n; i++) printf "啊" }')"
+    xdotool key ctrl+v
+    started=$(date +%s.%N)
+    click 536 200 # 转换
+    click 388 200 # ↓复制
+    wait_for_output "$(awk -v n="$count" 'BEGIN { for (i = 0; i < n; i++) printf "a" }')" clipboard
+    echo "converted and copied in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
+    close_with_escape
+}
+
 fatal_error_scenario() {
     start_x_server
     "$program" fatal >"$work/probe-stdout.log" 2>"$work/probe-stderr.log" &
@@ -243,6 +260,7 @@ about_link_scenario() {
 case "$scenario" in
 window) window_scenario ;;
 separator-clipboard) separator_clipboard_scenario ;;
+large-text) large_text_scenario ;;
 no-display) no_display_scenario ;;
 fatal-error) fatal_error_scenario ;;
 about-link) about_link_scenario ;;

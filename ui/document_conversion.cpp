@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "ui/document_conversion.h"
+
+#include <algorithm>
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "core/convert.h"
+#include "ui/gbk_boundary.h"
+
+namespace pelmora {
+
+void ConvertDocumentText(const QTextDocument& input, QTextDocument& output,
+                         const GbkText& separator, const TextArray& table, qsizetype pieceLength)
+{
+    // The document's last character is the separator after its last line, which no text
+    // holds.
+    const qsizetype length = input.characterCount() - 1;
+    QTextCursor reader(const_cast<QTextDocument*>(&input));
+    QTextCursor writer(&output);
+    writer.movePosition(QTextCursor::End);
+    const bool undoRedo = output.isUndoRedoEnabled();
+    output.setUndoRedoEnabled(false);
+    writer.beginEditBlock();
+    for (qsizetype from = 0; from < length;) {
+        qsizetype to = std::min(from + std::max<qsizetype>(pieceLength, 1), length);
+        // A surrogate pair is one character: cutting it would make two replacement characters.
+        if (to < length && input.characterAt(int(to - 1)).isHighSurrogate() &&
+            input.characterAt(int(to)).isLowSurrogate())
+            ++to;
+        reader.setPosition(int(from));
+        reader.setPosition(int(to), QTextCursor::KeepAnchor);
+        QString piece = reader.selectedText();
+        piece.replace(QChar::ParagraphSeparator, u'\n');
+        const GbkText result = ConvertText(ToGbkText(piece), separator, table);
+        if (!result.empty())
+            writer.insertText(FromGbkText(result));
+        from = to;
+    }
+    writer.endEditBlock();
+    output.setUndoRedoEnabled(undoRedo);
+}
+
+} // namespace pelmora
