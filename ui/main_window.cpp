@@ -4,23 +4,26 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QWindow>
 
 #include "core/convert.h"
 #include "core/reading_table.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/desktop_look.h"
+#include "ui/frame_fitter.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
+#include "ui/sunken_edge.h"
+#include "ui/text_key_filter.h"
 
 namespace pelmora {
 namespace {
@@ -53,7 +56,7 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
                               bool readOnly)
 {
     auto* box = place(new QPlainTextEdit(window), name, geometry);
-    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    SunkenEdge::addTo(box);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -73,6 +76,7 @@ QLineEdit* createLineBox(QWidget* window, const char* name, const QRect& geometr
 {
     auto* box = place(new QLineEdit(window), name, geometry);
     box->setMaxLength(INT_MAX);
+    SunkenEdge::addTo(box);
     setBoxColours(box);
     return box;
 }
@@ -116,8 +120,8 @@ MainWindow::MainWindow()
     , 标签3(createLabel(this, "标签3", {16, 392, 184, 24}, kCreditLine.toString(), Qt::blue))
 {
     setWindowTitle(QStringLiteral("Pelmora"));
-    setFixedSize(kOuterSize);
-    move(centredPosition());
+    new DesktopLook(this);
+    new FrameFitter(this, kOuterSize, kMinimumClientSize);
 
     // Shown only while the separator is edited, so that it never holds the focus unseen.
     编辑框3->hide();
@@ -131,6 +135,10 @@ MainWindow::MainWindow()
             [this] { OpenSeparatorEditor(编辑框3, 标签2); });
     // The editor's loss of focus is seen here, during the focus change itself.
     编辑框3->installEventFilter(this);
+    auto* keys = new TextKeyFilter(this);
+    for (QWidget* box : {static_cast<QWidget*>(编辑框1), static_cast<QWidget*>(编辑框2),
+                         static_cast<QWidget*>(编辑框3)})
+        box->installEventFilter(keys);
 
     onCreated();
 }
@@ -163,7 +171,8 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == 编辑框3 && event->type() == QEvent::FocusOut)
+    if (watched == 编辑框3 && event->type() == QEvent::FocusOut &&
+        EndsSeparatorEditing(编辑框3, *static_cast<QFocusEvent*>(event)))
         CloseSeparatorEditor(编辑框3, 标签2);
     return QWidget::eventFilter(watched, event);
 }
@@ -178,20 +187,6 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    fitFrame();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // A window manager reports its frame some time after the window is shown; the window
-    // then moves into the frame.
-    fitFrame();
 }
 
 void MainWindow::onCreated()
@@ -214,27 +209,6 @@ void MainWindow::onCopyOutputClicked()
 void MainWindow::onCopyInputClicked()
 {
     CopyTextToClipboard(GetText(编辑框1));
-}
-
-void MainWindow::fitFrame()
-{
-    const QWindow* handle = windowHandle();
-    if (!handle || !isVisible())
-        return;
-    const QMargins frame = handle->frameMargins();
-    if (frame == m_fittedFrame)
-        return;
-    m_fittedFrame = frame;
-    setFixedSize(kOuterSize.shrunkBy(frame));
-    move(centredPosition());
-}
-
-QPoint MainWindow::centredPosition() const
-{
-    const QRect screenArea = screen()->geometry();
-    return screenArea.topLeft() +
-        QPoint((screenArea.width() - kOuterSize.width()) / 2,
-               (screenArea.height() - kOuterSize.height()) / 2);
 }
 
 } // namespace pelmora
