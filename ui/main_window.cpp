@@ -56,7 +56,6 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
                               bool readOnly)
 {
     auto* box = place(new QPlainTextEdit(window), name, geometry);
-    SunkenEdge::addTo(box);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -69,6 +68,7 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     setBoxColours(box);
+    SunkenEdge::addTo(box);
     return box;
 }
 

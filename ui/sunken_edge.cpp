@@ -31,15 +31,26 @@ SunkenEdge::SunkenEdge(QWidget* box)
     setGeometry(box->rect());
     raise();
     box->installEventFilter(this);
+    for (QObject* sibling : box->children()) {
+        if (sibling != this && sibling->isWidgetType())
+            sibling->installEventFilter(this);
+    }
 }
 
 bool SunkenEdge::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent()) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
-        else if (event->type() == QEvent::ChildAdded)
+        } else if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child != this && child->isWidgetType())
+                child->installEventFilter(this);
             raise();
+        }
+    } else if (event->type() == QEvent::ZOrderChange) {
+        // A scroll area raises its scroll bars whenever it lays them out again.
+        raise();
     }
     return QWidget::eventFilter(watched, event);
 }
