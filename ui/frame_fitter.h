@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -20,17 +21,18 @@ QSize ClientSizeWithin(const QSize& outer, const QMargins& frame, const QSize& m
 // The frame is known only some time after the window is shown, and it changes whenever the
 // desktop's theme or title font changes.
 //
-// Every fit gives the client area ClientSizeWithin the outer size. The first fit to a known
-// (non-empty) frame centres the whole frame on the screen; until then the client area itself is
-// centred, which is where it stays when no window manager draws a frame. Later fits leave the
-// window where the user or the window manager put it. A fit to the frame last fitted changes
-// nothing.
-class FrameFitter : public QObject
+// Every fit gives the client area ClientSizeWithin the outer size. Until the first fit to a
+// known (non-empty) frame, each fit centres the window with the frame it is given; from then
+// on fits only size the client area, and the frame's top-left corner stays wherever the user
+// or the window manager has put it. A fit to the frame last fitted changes nothing. Positions
+// are the frame's, as QWidget::pos and move have them.
+class FrameFitter : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
     FrameFitter(QWidget* window, const QSize& outer, const QSize& minimumClient);
+    ~FrameFitter() override;
 
     void fit(const QMargins& frame);
 
@@ -40,6 +42,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // On X11 a window manager that redraws its frame, for a new theme or title font, need not
+    // move the window at all; it only changes the window's frame extents property. Qt notes
+    // the change but tells no widget, so the property notices are watched here.
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* result) override;
+    void fitToWindowManager();
     QPoint centred(const QSize& outer) const;
 
     QWidget* const m_window;
