@@ -10,12 +10,16 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libbenchmark-dev"
-# A CJK font, so that the window's captions render on a machine that has none.
-RUN_PACKAGES="fonts-wqy-microhei"
-# The window tests run on Xvfb with real X input and the real clipboard; the fuzzers and the
-# sanitizer run need clang and its runtime; python3 checks the generated table.
-TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils fonts-wqy-microhei clang libclang-rt-14-dev python3"
+# libxcb1-dev: the window watches X11 frame changes, which Qt does not report.
+BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libgtest-dev libbenchmark-dev"
+# A CJK font, so that the window's captions render on a machine that has none; Qt's own
+# texts (context menus, the error box's button) in Chinese.
+RUN_PACKAGES="fonts-wqy-microhei qt6-translations-l10n"
+# The window tests run on Xvfb with real X input and the real clipboard, some under the
+# openbox window manager; the fuzzers and the sanitizer run need clang and its runtime;
+# python3 checks the generated table.
+TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils openbox fonts-wqy-microhei qt6-translations-l10n
+    clang libclang-rt-14-dev python3"
 
 install_missing() {
     missing=""

@@ -21,10 +21,9 @@ constexpr QColor kRestingCaptionColours[] = {{0, 0, 0}, {0, 0, 255}, {128, 0, 0}
 // of the boxes' edges. The buttons keep the desktop's colours: styles such as a dark Adwaita
 // paint their own dark button faces whatever the palette says, and the desktop's button text
 // is made for those.
-constexpr QPalette::ColorRole kFaceRoles[] = {QPalette::Window, QPalette::WindowText,
-                                              QPalette::Light,  QPalette::Midlight,
-                                              QPalette::Mid,    QPalette::Dark,
-                                              QPalette::Shadow};
+constexpr QPalette::ColorRole kFaceRoles[] = {
+    QPalette::Window, QPalette::WindowText, QPalette::Light, QPalette::Midlight,
+    QPalette::Mid,    QPalette::Dark,       QPalette::Shadow};
 
 double linear(int component)
 {
@@ -35,8 +34,7 @@ double linear(int component)
 double relativeLuminance(const QColor& colour)
 {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) +
-        0.0722 * linear(rgb.blue());
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
 } // namespace
@@ -50,8 +48,9 @@ double ContrastRatio(const QColor& a, const QColor& b)
 
 bool CarriesTheCaptionColours(const QColor& face)
 {
-    return std::all_of(std::begin(kRestingCaptionColours), std::end(kRestingCaptionColours),
-                       [&](const QColor& ink) { return ContrastRatio(face, ink) >= kMinimumContrast; });
+    return std::all_of(
+        std::begin(kRestingCaptionColours), std::end(kRestingCaptionColours),
+        [&](const QColor& ink) { return ContrastRatio(face, ink) >= kMinimumContrast; });
 }
 
 QPalette ReadablePalette(const QPalette& desktop)

@@ -45,8 +45,7 @@ private:
     // On X11 a window manager that redraws its frame, for a new theme or title font, need not
     // move the window at all; it only changes the window's frame extents property. Qt notes
     // the change but tells no widget, so the property notices are watched here.
-    bool nativeEventFilter(const QByteArray& eventType, void* message,
-                           qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void fitToWindowManager();
     QPoint centred(const QSize& outer) const;
 

@@ -27,14 +27,15 @@ class LabelBox;
 //
 // Tab and Shift+Tab cycle 编辑框1, 编辑框2, 按钮1, 按钮2 and 按钮3 (编辑框3 too while it is
 // shown); Enter and Shift+Enter make a line break in 编辑框1 and do nothing anywhere else; Esc
-// closes the window from any control; Alt with a letter or a digit does nothing. When the window is activated again, the control that had the focus
-// gets it back, or 编辑框1 when that control has been hidden meanwhile.
+// closes the window from any control; Alt with a letter or a digit does nothing. When the window is
+// activated again, the control that had the focus gets it back, or 编辑框1 when that control has
+// been hidden meanwhile.
 //
 // Releasing the left mouse button over the separator label opens the separator editor in its
 // place, also when the press began on the window's background; any loss of focus by the
-// editor closes it and stores the separator, except to the editor's own context menu. Buttons take the focus at the press, so a click
-// on "转换" while the editor is open converts with the separator just typed. "↓复制" and
-// "↑复制" copy the whole output or input box to the clipboard.
+// editor closes it and stores the separator, except to the editor's own context menu. Buttons take
+// the focus at the press, so a click on "转换" while the editor is open converts with the separator
+// just typed. "↓复制" and "↑复制" copy the whole output or input box to the clipboard.
 class MainWindow : public QWidget
 {
     Q_OBJECT

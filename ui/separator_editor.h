@@ -22,9 +22,9 @@ void OpenSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2);
 // act on the editor and after which the focus comes back to it.
 bool EndsSeparatorEditing(const QLineEdit* 编辑框3, const QFocusEvent& event);
 
-// Run on every loss of focus by the editor that ends the editing, whatever took it: the label shows what the editor
-// holds and takes its place again, the editor's text replaces the separator, and the label
-// shows "无" where that text is empty.
+// Run on every loss of focus by the editor that ends the editing, whatever took it: the label shows
+// what the editor holds and takes its place again, the editor's text replaces the separator, and
+// the label shows "无" where that text is empty.
 void CloseSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2);
 
 } // namespace pelmora

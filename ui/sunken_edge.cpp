@@ -70,8 +70,8 @@ void SunkenEdge::paintEvent(QPaintEvent*)
                               const QColor& bottomRight) {
         painter.fillRect(outline.left(), outline.top(), outline.width(), ring, topLeft);
         painter.fillRect(outline.left(), outline.top(), ring, outline.height(), topLeft);
-        painter.fillRect(outline.left() + ring, outline.bottom() + 1 - ring,
-                         outline.width() - ring, ring, bottomRight);
+        painter.fillRect(outline.left() + ring, outline.bottom() + 1 - ring, outline.width() - ring,
+                         ring, bottomRight);
         painter.fillRect(outline.right() + 1 - ring, outline.top() + ring, ring,
                          outline.height() - ring, bottomRight);
     };

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The built program on an X server of its own, driven as a person would: real X input through
-# xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip and x11-utils.
+# xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip, x11-utils and openbox.
 #
 #   end_to_end_test.sh window PELMORA          title, size, icon; paste, convert, copy, Esc
 #   end_to_end_test.sh separator-clipboard PELMORA

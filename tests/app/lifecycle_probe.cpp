@@ -93,8 +93,9 @@ void whileRunning()
     // What Qt's own command-line options would have changed.
     print(QStringLiteral("toolkit: %1 argument, %2, style sheet '%3', style %4")
               .arg(QCoreApplication::arguments().size())
-              .arg(QApplication::layoutDirection() == Qt::LeftToRight ? QStringLiteral("left to right")
-                                                                       : QStringLiteral("mirrored"))
+              .arg(QApplication::layoutDirection() == Qt::LeftToRight
+                       ? QStringLiteral("left to right")
+                       : QStringLiteral("mirrored"))
               .arg(qApp->styleSheet(), QApplication::style()->name()));
     if (g_raiseFatalError) {
         print(QStringLiteral("raising a fatal error"));

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 

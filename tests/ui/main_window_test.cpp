@@ -356,10 +356,8 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
     QCOMPARE(visitedLink.textColor(), HyperlinkBox::kVisitedColor);
 
     const std::pair<QWidget*, QColor> captions[] = {
-        {m_window->标签1, QColor(0, 0, 0)},
-        {m_window->标签2, QColor(0, 0, 0)},
-        {m_window->标签3, QColor(0, 0, 255)},
-        {m_window->超级链接框1, QColor(0, 0, 255)},
+        {m_window->标签1, QColor(0, 0, 0)},   {m_window->标签2, QColor(0, 0, 0)},
+        {m_window->标签3, QColor(0, 0, 255)}, {m_window->超级链接框1, QColor(0, 0, 255)},
         {&visitedLink, QColor(128, 0, 0)},
     };
     for (const auto& [caption, ink] : captions) {
@@ -370,8 +368,9 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
         const QString where = caption->objectName() + QStringLiteral(" on ") + face.name();
         QVERIFY2(testing::IsNear(drawn, ink, 8),
                  qPrintable(where + QStringLiteral(": drawn in ") + drawn.name()));
-        QVERIFY2(ContrastRatio(drawn, face) >= 4.5,
-                 qPrintable(where + QStringLiteral(": contrast %1").arg(ContrastRatio(drawn, face))));
+        QVERIFY2(
+            ContrastRatio(drawn, face) >= 4.5,
+            qPrintable(where + QStringLiteral(": contrast %1").arg(ContrastRatio(drawn, face))));
         // The window around the captions has the same face.
         QCOMPARE(m_window->palette().color(QPalette::Window), face);
     }
@@ -403,18 +402,17 @@ void MainWindowTest::captionsFitTheirBoxesWhateverTheDesktopFont()
     m_window = std::make_unique<MainWindow>();
     showAndWait();
 
-    for (QWidget* caption : {static_cast<QWidget*>(m_window->标签1),
-                             static_cast<QWidget*>(m_window->标签2),
-                             static_cast<QWidget*>(m_window->标签3),
-                             static_cast<QWidget*>(m_window->超级链接框1)}) {
+    for (QWidget* caption :
+         {static_cast<QWidget*>(m_window->标签1), static_cast<QWidget*>(m_window->标签2),
+          static_cast<QWidget*>(m_window->标签3), static_cast<QWidget*>(m_window->超级链接框1)}) {
         QCOMPARE(caption->font().family(), desktopFont.family());
         const QString text = shownText(caption);
         QVERIFY2(caption->fontMetrics().horizontalAdvance(text) <= caption->width(),
                  qPrintable(caption->objectName()));
         // Ink that reaches an edge of its box has been cut there.
         const QImage image = caption->grab().toImage();
-        const QRect ink = testing::InkBounds(
-            image, image.pixelColor(image.width() - 1, image.height() - 1));
+        const QRect ink =
+            testing::InkBounds(image, image.pixelColor(image.width() - 1, image.height() - 1));
         QVERIFY2(!ink.isNull(), qPrintable(caption->objectName()));
         QVERIFY2(ink.top() > 0 && ink.bottom() < image.height() - 1 &&
                      ink.right() < image.width() - 1,
@@ -615,8 +613,8 @@ void MainWindowTest::altWithALetterOrDigitIsNeverText_data()
     QTest::newRow("Alt+0 in 编辑框3") << "编辑框3" << int(Qt::Key_0) << "0" << alt << "";
     // Keys that are text stay text.
     QTest::newRow("F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "f" << 0 << "f";
-    QTest::newRow("Shift+X in 编辑框3") << "编辑框3" << int(Qt::Key_X) << "X"
-                                        << int(Qt::ShiftModifier) << "X";
+    QTest::newRow("Shift+X in 编辑框3")
+        << "编辑框3" << int(Qt::Key_X) << "X" << int(Qt::ShiftModifier) << "X";
     QTest::newRow("Alt+comma in 编辑框1") << "编辑框1" << int(Qt::Key_Comma) << "," << alt << ",";
 }
 

@@ -60,10 +60,12 @@ void SunkenEdgeTest::edgeIsWholeAndSunken_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     const QString longText = QStringLiteral("你好 nihao ").repeated(400);
-    QTest::newRow("编辑框1, empty") << "编辑框1" << "";
+    QTest::newRow("编辑框1, empty") << "编辑框1"
+                                    << "";
     QTest::newRow("编辑框1, scrolled text") << "编辑框1" << longText;
     QTest::newRow("编辑框2, scrolled text") << "编辑框2" << longText;
-    QTest::newRow("编辑框3") << "编辑框3" << "-";
+    QTest::newRow("编辑框3") << "编辑框3"
+                             << "-";
 }
 
 void SunkenEdgeTest::edgeIsWholeAndSunken()
