@@ -23,7 +23,7 @@ void SunkenEdge::addTo(QLineEdit* box)
 }
 
 SunkenEdge::SunkenEdge(QWidget* box)
-    : QWidget(box)
+    : QFocusFrame(box)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -35,6 +35,13 @@ SunkenEdge::SunkenEdge(QWidget* box)
         if (sibling != this && sibling->isWidgetType())
             sibling->installEventFilter(this);
     }
+}
+
+bool SunkenEdge::event(QEvent* event)
+{
+    // Past QFocusFrame, which would hide the edge at a change of style and move it about for
+    // a widget it follows.
+    return QWidget::event(event);
 }
 
 bool SunkenEdge::eventFilter(QObject* watched, QEvent* event)
@@ -52,7 +59,7 @@ bool SunkenEdge::eventFilter(QObject* watched, QEvent* event)
         // A scroll area raises its scroll bars whenever it lays them out again.
         raise();
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
 void SunkenEdge::paintEvent(QPaintEvent*)

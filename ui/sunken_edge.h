@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include <QFocusFrame>
 
 class QFrame;
 class QLineEdit;
@@ -15,7 +15,11 @@ namespace pelmora {
 // factors cover its bottom and right lines. The edge is therefore a child of its own that lies
 // above everything else in the box and is drawn on whole device pixels, so that all four sides
 // show at every scale. It takes no input: the mouse and the keys reach the box as before.
-class SunkenEdge : public QWidget
+//
+// It is a QFocusFrame, the kind of widget that styles draw around others, only so that screen
+// readers are not told of it: Qt leaves focus frames out of the accessible tree, as it should a
+// decoration. None of QFocusFrame's own behaviour is used.
+class SunkenEdge : public QFocusFrame
 {
     Q_OBJECT
 
@@ -28,6 +32,7 @@ public:
     static void addTo(QLineEdit* box);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <memory>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include "ui/label_box.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
+#include "ui/sunken_edge.h"
 
 namespace pelmora {
 
@@ -28,6 +30,7 @@ private slots:
     void edgeIsWholeAndSunken_data();
     void edgeIsWholeAndSunken();
     void edgeTakesNoInput();
+    void edgeIsNoAccessibleChild();
 
 private:
     std::unique_ptr<MainWindow> m_window;
@@ -142,6 +145,17 @@ void SunkenEdgeTest::edgeTakesNoInput()
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->childAt(QPoint(1, 40)), nullptr);
     QCOMPARE(box->childAt(QPoint(40, 40)), box->viewport());
+}
+
+// A decoration: a screen reader hears of the box alone.
+void SunkenEdgeTest::edgeIsNoAccessibleChild()
+{
+    const QAccessibleInterface* line = QAccessible::queryAccessibleInterface(m_window->编辑框3);
+    QVERIFY(line);
+    QCOMPARE(line->childCount(), 0);
+    const QAccessibleInterface* text = QAccessible::queryAccessibleInterface(m_window->编辑框1);
+    for (int i = 0; i < text->childCount(); ++i)
+        QVERIFY(!qobject_cast<SunkenEdge*>(text->child(i)->object()));
 }
 
 } // namespace pelmora
