@@ -142,7 +142,7 @@ frame_extents() {
 # The client size the program must have fitted itself to inside this frame: 599 x 444 less
 # the frame, but never less than the 576 x 416 its controls need.
 fitted_size() {
-    # shellcheck disable=SC2086 # four numbers
+    # shellcheck disable=SC2046 # four numbers
     set -- $(frame_extents)
     width=$((599 - $1 - $2))
     height=$((444 - $3 - $4))
@@ -272,7 +272,9 @@ tall_title_bar_scenario() {
     wait_until_fitted
     # shellcheck disable=SC2046
     set -- $(client_geometry) $(frame_extents)
-    [ "$3" -ge 576 ] && [ "$4" -ge 416 ] || fail "client area ${3}x$4 cuts the controls"
+    if [ "$3" -lt 576 ] || [ "$4" -lt 416 ]; then
+        fail "client area ${3}x$4 cuts the controls"
+    fi
     [ "$(($7 + $8))" -gt 28 ] || fail "the title bar is not tall enough to test: $7,$8"
     # The whole frame, grown by what the title bar took, centred on the 1280 x 1024 screen.
     outer_width=$(($3 + $5 + $6))
@@ -313,11 +315,12 @@ moved_window_scenario() {
         wait_until_changed "$before" frame_extents
         wait_until_fitted
         sleep 0.5 # a re-centring would follow the refit at once
-        # shellcheck disable=SC2046
+        # shellcheck disable=SC2046,SC2086 # numbers
         set -- $moved $(frame_position) $(echo "$before" | cut -d ' ' -f 3) $(frame_extents)
         # Where the window manager left it: the frame's corner kept, or the client area's.
-        [ "$3" -eq "$1" ] && { [ "$4" -eq "$2" ] || [ "$4" -eq "$(($2 + $5 - $8))" ]; } ||
+        if [ "$3" -ne "$1" ] || { [ "$4" -ne "$2" ] && [ "$4" -ne "$(($2 + $5 - $8))" ]; }; then
             fail "$points-pt title font: frame at $3 $4, the user put it at $moved"
+        fi
         moved="$3 $4"
     done
 
@@ -364,8 +367,9 @@ no_display_scenario() {
         [ "$(wc -l <"$work/stderr.log")" -eq 1 ] || fail "DISPLAY='$display': not one line"
         grep -q '^pelmora: no usable display' "$work/stderr.log" ||
             fail "DISPLAY='$display': $(cat "$work/stderr.log")"
-        grep -q 'Wayland' "$work/stderr.log" && grep -q 'X server' "$work/stderr.log" ||
+        if ! grep -q 'Wayland' "$work/stderr.log" || ! grep -q 'X server' "$work/stderr.log"; then
             fail "DISPLAY='$display': not worded for Wayland and X11: $(cat "$work/stderr.log")"
+        fi
         [ ! -s "$work/stdout.log" ] || fail "DISPLAY='$display': wrote to standard output"
     done
 }
