@@ -6,22 +6,42 @@
 namespace pelmora {
 
 DisplayCheck::DisplayCheck()
-    : m_previous(qInstallMessageHandler(handleMessage))
-{ }
+{
+    const std::lock_guard lock(s_mutex);
+    s_holding = true;
+    s_previous = qInstallMessageHandler(handleMessage);
+}
 
 DisplayCheck::~DisplayCheck()
 {
-    qInstallMessageHandler(m_previous);
-    for (const HeldMessage& message : s_held) {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(s_mutex);
+        qInstallMessageHandler(s_previous);
+        s_holding = false;
+        held.swap(s_held);
+    }
+    for (const HeldMessage& message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         qt_message_output(message.type, context, message.text);
     }
-    s_held.clear();
 }
 
 void DisplayCheck::handleMessage(QtMsgType type, const QMessageLogContext& context,
                                  const QString& text)
 {
+    std::unique_lock lock(s_mutex);
+    if (!s_holding) {
+        // Taken by another thread just before the check ended: pass it on as it would have
+        // been without the check.
+        const QtMessageHandler previous = s_previous;
+        lock.unlock();
+        if (previous)
+            previous(type, context, text);
+        else
+            qt_message_output(type, context, text);
+        return;
+    }
     if (type != QtFatalMsg) {
         s_held.push_back({type, QByteArray(context.category), text});
         return;
@@ -36,7 +56,8 @@ void DisplayCheck::handleMessage(QtMsgType type, const QMessageLogContext& conte
         }
     }
     const QByteArray line = "pelmora: no usable display (" + cause.simplified().toLocal8Bit() +
-        "); run it on a desktop, or set DISPLAY to a running X server\n";
+        "); run it on a desktop, or point WAYLAND_DISPLAY or DISPLAY at a running Wayland "
+        "compositor or X server\n";
     std::fputs(line.constData(), stderr);
     std::_Exit(-1);
 }

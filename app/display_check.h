@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include <QByteArray>
@@ -13,7 +14,10 @@ namespace pelmora {
 // instead with one line on standard error that names the cause, and exit code -1.
 //
 // Messages the toolkit logs meanwhile are held back and passed on when the check ends, so a
-// start-up that works logs what it always did.
+// start-up that works logs what it always did. The toolkit logs from threads of its own too
+// (its D-Bus and font threads start early), so messages may arrive from any thread at once;
+// one that arrives after the check has ended is passed on at once. Only one DisplayCheck may
+// live at a time.
 class DisplayCheck
 {
 public:
@@ -33,8 +37,10 @@ private:
     static void handleMessage(QtMsgType type, const QMessageLogContext& context,
                               const QString& text);
 
+    static inline std::mutex s_mutex;
     static inline std::vector<HeldMessage> s_held;
-    QtMessageHandler m_previous;
+    static inline bool s_holding = false;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace pelmora

@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include "app/display_check.h"
+#include "app/qt_translations.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
 #include "ui/accessibility.h"
@@ -40,11 +41,20 @@ void describeProgram()
 int StartRoutine(int& argc, char** argv)
 {
     UseMappedLargeAllocations();
+
+    // The program takes no command line: the toolkit, which would read options such as
+    // -reverse or -stylesheet from it, is handed the program's name alone. It keeps a
+    // reference to both for as long as it runs.
+    static char fallbackName[] = "pelmora";
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int toolkitArgc = 1;
+
     std::optional<QApplication> application;
     {
         const DisplayCheck displayCheck;
-        application.emplace(argc, argv);
+        application.emplace(toolkitArgc, toolkitArgv);
     }
+    LoadQtTranslations();
     describeProgram();
     InstallFatalErrorBox();
     InstallAccessibleInterfaces();

@@ -12,14 +12,20 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libglib2.0-dev libgtest-dev libbenchmark-dev"
+# libxcb1-dev: the window watches X11 frame changes, which Qt does not report; libglib2.0-dev:
+# the author link opens its page through GIO.
+BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev libgtest-dev
+    libbenchmark-dev"
 # Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
 PACKAGE_PACKAGES="dpkg-dev file"
-# A CJK font, so that the window's captions render on a machine that has none.
-RUN_PACKAGES="fonts-wqy-microhei"
-# The window tests run on Xvfb with real X input and the real clipboard; the fuzzers and the
-# sanitizer run need clang and its runtime; python3 checks the generated table.
-TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils fonts-wqy-microhei clang libclang-rt-14-dev python3"
+# A CJK font, so that the window's captions render on a machine that has none; Qt's own
+# texts (context menus, the error box's button) in Chinese.
+RUN_PACKAGES="fonts-wqy-microhei qt6-translations-l10n"
+# The window tests run on Xvfb with real X input and the real clipboard, some under the
+# openbox window manager; the fuzzers and the sanitizer run need clang and its runtime;
+# python3 checks the generated table.
+TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils openbox fonts-wqy-microhei qt6-translations-l10n
+    clang libclang-rt-14-dev python3"
 # A screen reader's view of the window: a private D-Bus session, the accessibility bus and the
 # Python bindings that read it.
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"

@@ -4,25 +4,28 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QWindow>
 
 #include "core/reading_table.h"
 #include "ui/about_page.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/desktop_look.h"
 #include "ui/document_conversion.h"
+#include "ui/frame_fitter.h"
 #include "ui/handler_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
+#include "ui/sunken_edge.h"
+#include "ui/text_key_filter.h"
 #include "ui/wrapping_layout.h"
 
 namespace pelmora {
@@ -56,7 +59,6 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
                               bool readOnly)
 {
     auto* box = place(new QPlainTextEdit(window), name, geometry);
-    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Long lines wrap at the box's width, by words; a word longer than the box breaks
@@ -69,6 +71,7 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     setBoxColours(box);
+    SunkenEdge::addTo(box);
     return box;
 }
 
@@ -76,6 +79,7 @@ QLineEdit* createLineBox(QWidget* window, const char* name, const QRect& geometr
 {
     auto* box = place(new QLineEdit(window), name, geometry);
     box->setMaxLength(INT_MAX);
+    SunkenEdge::addTo(box);
     setBoxColours(box);
     return box;
 }
@@ -123,8 +127,8 @@ MainWindow::MainWindow()
     , 标签3(createLabel(this, "标签3", {16, 392, 184, 24}, kCreditLine.toString(), Qt::blue))
 {
     setWindowTitle(QStringLiteral("Pelmora"));
-    setFixedSize(kOuterSize);
-    move(centredPosition());
+    new DesktopLook(this);
+    new FrameFitter(this, kOuterSize, kMinimumClientSize);
 
     // Shown only while the separator is edited, so that it never holds the focus unseen.
     编辑框3->hide();
@@ -151,6 +155,10 @@ MainWindow::MainWindow()
             AtHandlerBoundary([this] { OpenSeparatorEditor(编辑框3, 标签2); }));
     // The editor's loss of focus is seen here, during the focus change itself.
     编辑框3->installEventFilter(this);
+    auto* keys = new TextKeyFilter(this);
+    for (QWidget* box : {static_cast<QWidget*>(编辑框1), static_cast<QWidget*>(编辑框2),
+                         static_cast<QWidget*>(编辑框3)})
+        box->installEventFilter(keys);
 
     onCreated();
 }
@@ -183,7 +191,8 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == 编辑框3 && event->type() == QEvent::FocusOut)
+    if (watched == 编辑框3 && event->type() == QEvent::FocusOut &&
+        EndsSeparatorEditing(编辑框3, *static_cast<QFocusEvent*>(event)))
         RunHandler([this] { CloseSeparatorEditor(编辑框3, 标签2); });
     return QWidget::eventFilter(watched, event);
 }
@@ -198,20 +207,6 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    fitFrame();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // A window manager reports its frame some time after the window is shown; the window
-    // then moves into the frame.
-    fitFrame();
 }
 
 void MainWindow::onCreated()
@@ -236,27 +231,6 @@ void MainWindow::onCopyOutputClicked()
 void MainWindow::onCopyInputClicked()
 {
     CopyTextToClipboard(GetText(编辑框1));
-}
-
-void MainWindow::fitFrame()
-{
-    const QWindow* handle = windowHandle();
-    if (!handle || !isVisible())
-        return;
-    const QMargins frame = handle->frameMargins();
-    if (frame == m_fittedFrame)
-        return;
-    m_fittedFrame = frame;
-    setFixedSize(kOuterSize.shrunkBy(frame));
-    move(centredPosition());
-}
-
-QPoint MainWindow::centredPosition() const
-{
-    const QRect screenArea = screen()->geometry();
-    return screenArea.topLeft() +
-        QPoint((screenArea.width() - kOuterSize.width()) / 2,
-               (screenArea.height() - kOuterSize.height()) / 2);
 }
 
 } // namespace pelmora

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMargins>
 #include <QWidget>
 
 class QLineEdit;
@@ -17,26 +16,34 @@ class LabelBox;
 // bottom.
 //
 // Its outer size, frame included, is 599 x 444 and it cannot be resized; it is centred on the
-// screen when it is created. Where a window manager adds a frame, the client area shrinks by
-// that frame once its size is known. Creating the window loads the reading table, before the
-// window is ever shown.
+// screen when it is first shown. Where a window manager adds a frame, the client area shrinks by
+// that frame once its size is known, but never below the 576 x 416 that the controls need: a
+// thicker frame makes the window larger instead. A later change of the frame leaves the window
+// where it is. Creating the window loads the reading table, before the window is ever shown.
+//
+// The captions keep their colours and the layout its pixel sizes on any desktop: a face too
+// dark for the captions gives way to a light one, and the font is the desktop's family at the
+// size the layout was made for (see DesktopLook). Every edit box has a sunken edge.
 //
 // Tab and Shift+Tab cycle 编辑框1, 编辑框2, 按钮1, 按钮2 and 按钮3 (编辑框3 too while it is
-// shown); Enter makes a line break in 编辑框1 and does nothing anywhere else; Esc closes the
-// window from any control. When the window is activated again, the control that had the focus
-// gets it back, or 编辑框1 when that control has been hidden meanwhile.
+// shown); Enter and Shift+Enter make a line break in 编辑框1 and do nothing anywhere else; Esc
+// closes the window from any control; Alt with a letter or a digit does nothing. When the window is
+// activated again, the control that had the focus gets it back, or 编辑框1 when that control has
+// been hidden meanwhile.
 //
 // Releasing the left mouse button over the separator label opens the separator editor in its
 // place, also when the press began on the window's background; any loss of focus by the
-// editor closes it and stores the separator. Buttons take the focus at the press, so a click
-// on "转换" while the editor is open converts with the separator just typed. "↓复制" and
-// "↑复制" copy the whole output or input box to the clipboard.
+// editor closes it and stores the separator, except to the editor's own context menu. Buttons take
+// the focus at the press, so a click on "转换" while the editor is open converts with the separator
+// just typed. "↓复制" and "↑复制" copy the whole output or input box to the clipboard.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr QSize kOuterSize {599, 444};
+    // The client area that holds every control: 编辑框1's right edge, 标签3's bottom edge.
+    static constexpr QSize kMinimumClientSize {576, 416};
 
     MainWindow();
     ~MainWindow() override;
@@ -63,8 +70,6 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     // 窗口, created: all controls exist and the window is not yet visible.
@@ -74,12 +79,6 @@ private:
     // 按钮2 and 按钮3, clicked.
     void onCopyOutputClicked();
     void onCopyInputClicked();
-
-    void fitFrame();
-    QPoint centredPosition() const;
-
-    // The frame the client area was last fitted to.
-    QMargins m_fittedFrame;
 };
 
 } // namespace pelmora

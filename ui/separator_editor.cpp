@@ -1,5 +1,7 @@
 #include "ui/separator_editor.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "ui/control_text.h"
@@ -22,6 +24,20 @@ void OpenSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2)
     SetText(编辑框3, Separator);
     编辑框3->setFocus(Qt::MouseFocusReason);
     标签2->hide();
+}
+
+bool EndsSeparatorEditing(const QLineEdit* 编辑框3, const QFocusEvent& event)
+{
+    if (event.reason() != Qt::PopupFocusReason)
+        return true;
+    // The popup is open by the time its focus-out arrives. A menu is a window of its own, so
+    // its parent chain, not QWidget::isAncestorOf, tells whose it is.
+    for (const QWidget* owner = QApplication::activePopupWidget(); owner;
+         owner = owner->parentWidget()) {
+        if (owner == 编辑框3)
+            return false;
+    }
+    return true;
 }
 
 void CloseSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2)

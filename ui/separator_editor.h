@@ -1,5 +1,6 @@
 #pragma once
 
+class QFocusEvent;
 class QLineEdit;
 
 namespace pelmora {
@@ -16,9 +17,14 @@ class LabelBox;
 // focus; then hides the label.
 void OpenSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2);
 
-// Run on every loss of focus by the editor, whatever took it: the label shows what the editor
-// holds and takes its place again, the editor's text replaces the separator, and the label
-// shows "无" where that text is empty.
+// Whether this loss of focus ends the editing: every one does but the one to a context menu
+// of the editor's own (its right-click or Menu-key menu), whose Undo, Paste and Select All
+// act on the editor and after which the focus comes back to it.
+bool EndsSeparatorEditing(const QLineEdit* 编辑框3, const QFocusEvent& event);
+
+// Run on every loss of focus by the editor that ends the editing, whatever took it: the label shows
+// what the editor holds and takes its place again, the editor's text replaces the separator, and
+// the label shows "无" where that text is empty.
 void CloseSeparatorEditor(QLineEdit* 编辑框3, LabelBox* 标签2);
 
 } // namespace pelmora

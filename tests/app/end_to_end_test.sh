@@ -1,6 +1,6 @@
 #!/bin/sh
 # The built program on an X server of its own, driven as a person would: real X input through
-# xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip and x11-utils.
+# xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip, x11-utils and openbox.
 #
 #   end_to_end_test.sh window PELMORA          title, size, icon; paste, convert, copy, Esc
 #   end_to_end_test.sh separator-clipboard PELMORA
@@ -11,6 +11,14 @@
 #                                              with the keyboard: exit code -1
 #   end_to_end_test.sh about-link PELMORA      the author link opens the about page installed
 #                                              beside the program, in the desktop's browser
+#
+# Under the openbox window manager:
+#   end_to_end_test.sh tall-title-bar PELMORA  a 20-pt title font: every control inside the
+#                                              client area, the whole frame centred
+#   end_to_end_test.sh moved-window PELMORA    a window dragged aside stays there when the
+#                                              title font changes (openbox --reconfigure)
+#   end_to_end_test.sh editor-menu PELMORA     Paste from the separator editor's right-click
+#                                              menu reaches the separator
 set -eu
 
 scenario=$1
@@ -18,11 +26,12 @@ program=$2
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 xclip_pid=
 
 cleanup() {
-    for pid in $xclip_pid $app_pid $xvfb_pid; do
+    for pid in $xclip_pid $app_pid $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -46,6 +55,18 @@ wait_for_output() {
     while [ "$(eval "$*" 2>/dev/null || true)" != "$expected" ]; do
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
+        sleep 0.1
+    done
+}
+
+# Runs a command until its output differs from the given text.
+wait_until_changed() {
+    old=$1
+    shift
+    tries=0
+    while [ "$(eval "$*" 2>/dev/null || true)" = "$old" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "'$*' stayed '$old'"
         sleep 0.1
     done
 }
@@ -95,8 +116,64 @@ offer_on_clipboard() {
     wait_for_output "$1" clipboard
 }
 
+# Openbox with its title font at $1 points, read from a configuration of the test's own so
+# that it can be changed and reread with openbox --reconfigure.
+write_window_manager_config() {
+    sed '/<font place="\(Active\|Inactive\)Window">/,/<\/font>/ s|<size>[0-9]*</size>|<size>'"$1"'</size>|' \
+        /etc/xdg/openbox/rc.xml >"$work/rc.xml.new"
+    grep -q "<size>$1</size>" "$work/rc.xml.new" || fail "no title font size in openbox's rc.xml"
+    mv "$work/rc.xml.new" "$work/rc.xml"
+}
+
+start_window_manager() {
+    write_window_manager_config "$1"
+    openbox --config-file "$work/rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for_output 1 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -c 'window id'"
+}
+
+# The client area as x y width height, and the frame around it as left right top bottom.
+client_geometry() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+frame_extents() {
+    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','
+}
+
+# The client size the program must have fitted itself to inside this frame: 599 x 444 less
+# the frame, but never less than the 576 x 416 its controls need.
+fitted_size() {
+    # shellcheck disable=SC2046 # four numbers
+    set -- $(frame_extents)
+    width=$((599 - $1 - $2))
+    height=$((444 - $3 - $4))
+    [ "$width" -ge 576 ] || width=576
+    [ "$height" -ge 416 ] || height=416
+    echo "$width $height"
+}
+
+client_size() {
+    client_geometry | cut -d ' ' -f 3,4
+}
+
+# The frame's top-left corner on the screen.
+frame_position() {
+    # shellcheck disable=SC2046
+    set -- $(client_geometry) $(frame_extents)
+    echo "$(($1 - $5)) $(($2 - $7))"
+}
+
+# Waits until the window manager has framed the window and the program has fitted its client
+# area to that frame.
+wait_until_fitted() {
+    wait_for_output 4 "frame_extents | wc -w"
+    wait_for_output "$(fitted_size)" client_size
+}
+
 start_program() {
-    start_x_server
+    [ -n "$xvfb_pid" ] || start_x_server
     "$program" >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
     app_pid=$!
     window=$(find_window Pelmora)
@@ -207,6 +284,98 @@ fatal_error_scenario() {
     ! grep -q 'after exit' "$work/probe-stdout.log" || fail "the exit routine ran"
 }
 
+tall_title_bar_scenario() {
+    start_x_server
+    start_window_manager 20
+    start_program
+    wait_until_fitted
+    # shellcheck disable=SC2046
+    set -- $(client_geometry) $(frame_extents)
+    if [ "$3" -lt 576 ] || [ "$4" -lt 416 ]; then
+        fail "client area ${3}x$4 cuts the controls"
+    fi
+    [ "$(($7 + $8))" -gt 28 ] || fail "the title bar is not tall enough to test: $7,$8"
+    # The whole frame, grown by what the title bar took, centred on the 1280 x 1024 screen.
+    outer_width=$(($3 + $5 + $6))
+    outer_height=$(($4 + $7 + $8))
+    expected="$(((1280 - outer_width) / 2)) $(((1024 - outer_height) / 2))"
+    [ "$(frame_position)" = "$expected" ] || fail "frame at $(frame_position), expected $expected"
+
+    activate_window
+    close_with_escape
+}
+
+moved_window_scenario() {
+    start_x_server
+    start_window_manager 20
+    start_program
+    wait_until_fitted
+    # shellcheck disable=SC2046
+    set -- $(frame_position) $(frame_extents)
+    # Drag the title bar by (-240, -200), in steps as a hand would.
+    grab_x=$(($1 + 200))
+    grab_y=$(($2 + $5 / 2))
+    xdotool mousemove "$grab_x" "$grab_y" mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove "$((grab_x - 30 * step))" "$((grab_y - 25 * step))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    moved="$(($1 - 240)) $(($2 - 200))"
+    wait_for_output "$moved" frame_position
+
+    # The title font changes: the frame shrinks, the client area grows into it, and the
+    # window stays where the user put it. Openbox keeps the client area in place as it redraws
+    # the frame, so the frame's corner moves by what the title bar lost or gained, and no more.
+    for points in 12 20; do
+        before=$(frame_extents)
+        write_window_manager_config "$points"
+        openbox --reconfigure
+        wait_until_changed "$before" frame_extents
+        wait_until_fitted
+        sleep 0.5 # a re-centring would follow the refit at once
+        # shellcheck disable=SC2046,SC2086 # numbers
+        set -- $moved $(frame_position) $(echo "$before" | cut -d ' ' -f 3) $(frame_extents)
+        # Where the window manager left it: the frame's corner kept, or the client area's.
+        if [ "$3" -ne "$1" ] || { [ "$4" -ne "$2" ] && [ "$4" -ne "$(($2 + $5 - $8))" ]; }; then
+            fail "$points-pt title font: frame at $3 $4, the user put it at $moved"
+        fi
+        moved="$3 $4"
+    done
+
+    activate_window
+    close_with_escape
+}
+
+# Counts the program's visible windows: the main window, and a context menu while it is open.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l
+}
+
+editor_menu_scenario() {
+    start_x_server
+    start_window_manager 8
+    start_program
+    activate_window
+    offer_on_clipboard '你好'
+    xdotool key ctrl+v
+
+    offer_on_clipboard '~'
+    click 104 204 # the separator label, "无"
+    xdotool type -- '-'
+    xdotool mousemove --window "$window" 104 204 click 3
+    wait_for_output 2 visible_windows
+    xdotool key p # Paste, 粘贴(P)
+    wait_for_output 1 visible_windows
+    xdotool type -- '='
+
+    click 536 200 # 转换: the focus leaves the editor, which stores the separator
+    click 388 200 # ↓复制
+    wait_for_output '-~=ni-~=hao' clipboard
+
+    close_with_escape
+}
+
 no_display_scenario() {
     # No display named at all, and one with no server behind it.
     for display in '' ':65000'; do
@@ -217,6 +386,9 @@ no_display_scenario() {
         [ "$(wc -l <"$work/stderr.log")" -eq 1 ] || fail "DISPLAY='$display': not one line"
         grep -q '^pelmora: no usable display' "$work/stderr.log" ||
             fail "DISPLAY='$display': $(cat "$work/stderr.log")"
+        if ! grep -q 'Wayland' "$work/stderr.log" || ! grep -q 'X server' "$work/stderr.log"; then
+            fail "DISPLAY='$display': not worded for Wayland and X11: $(cat "$work/stderr.log")"
+        fi
         [ ! -s "$work/stdout.log" ] || fail "DISPLAY='$display': wrote to standard output"
     done
 }
@@ -264,6 +436,9 @@ large-text) large_text_scenario ;;
 no-display) no_display_scenario ;;
 fatal-error) fatal_error_scenario ;;
 about-link) about_link_scenario ;;
+tall-title-bar) tall_title_bar_scenario ;;
+moved-window) moved_window_scenario ;;
+editor-menu) editor_menu_scenario ;;
 *) fail "unknown scenario $scenario" ;;
 esac
 echo "PASS: $scenario"

@@ -7,6 +7,7 @@
 //   lifecycle_probe         as above
 //   lifecycle_probe fatal   once running, raises a fatal run-time error instead and leaves its
 //                           message box to whoever drives the probe
+//   lifecycle_probe ARGS    as the first, with arguments the program must not read
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -88,6 +90,13 @@ void whileRunning()
     for (const QSize& size : window->windowIcon().availableSizes())
         sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     print(QStringLiteral("icon: ") + sizes.join(u' '));
+    // What Qt's own command-line options would have changed.
+    print(QStringLiteral("toolkit: %1 argument, %2, style sheet '%3', style %4")
+              .arg(QCoreApplication::arguments().size())
+              .arg(QApplication::layoutDirection() == Qt::LeftToRight
+                       ? QStringLiteral("left to right")
+                       : QStringLiteral("mirrored"))
+              .arg(qApp->styleSheet(), QApplication::style()->name()));
     if (g_raiseFatalError) {
         print(QStringLiteral("raising a fatal error"));
         RaiseFatalError(1, "\xca\xfd\xd7\xe9"); // 数组

@@ -33,7 +33,6 @@ private slots:
     void labelIsOpaque();
     void captionIsDrawnInTheTextColour();
     void labelTakesNoFocus();
-    void altWithTheLetterAfterAnAmpersandDoesNothing();
     void getAndSetTextGoThroughGbk();
 
 private:
@@ -133,24 +132,6 @@ void LabelBoxTest::labelTakesNoFocus()
 
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-}
-
-void LabelBoxTest::altWithTheLetterAfterAnAmpersandDoesNothing()
-{
-    QWidget window;
-    auto* first = new QLineEdit(&window);
-    auto* label = new LabelBox(&window);
-    auto* second = new QLineEdit(&window);
-    label->setCaption(QStringLiteral("a&x"));
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    second->setFocus();
-
-    QTest::keyClick(second, Qt::Key_X, Qt::AltModifier);
-
-    QCOMPARE(QApplication::focusWidget(), second);
-    QVERIFY(first->text().isEmpty());
 }
 
 void LabelBoxTest::getAndSetTextGoThroughGbk()

@@ -19,6 +19,7 @@
 #include "tests/ui/rendering.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
+#include "ui/desktop_look.h"
 #include "ui/gbk_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
@@ -71,6 +72,10 @@ private slots:
     void separatorLabelCoversTheSeparatorEditor();
     void colours_data();
     void colours();
+    void captionsAreReadableOnEveryDesktopPalette_data();
+    void captionsAreReadableOnEveryDesktopPalette();
+    void captionsFitTheirBoxesWhateverTheDesktopFont_data();
+    void captionsFitTheirBoxesWhateverTheDesktopFont();
     void creatingTheWindowLoadsTheTableBeforeItIsShown();
     void focusStartsInTheInputBox();
     void tabOrder_data();
@@ -79,6 +84,8 @@ private slots:
     void reactivationRestoresTheFocus();
     void enter_data();
     void enter();
+    void altWithALetterOrDigitIsNeverText_data();
+    void altWithALetterOrDigitIsNeverText();
     void escapeClosesTheWindow_data();
     void escapeClosesTheWindow();
     void selectionIsHiddenWithoutFocus_data();
@@ -96,6 +103,8 @@ private:
     QList<QWidget*> controlsInCreationOrder() const;
 
     std::unique_ptr<MainWindow> m_window;
+    QPalette m_desktopPalette;
+    QFont m_desktopFont;
 };
 
 void MainWindowTest::initTestCase()
@@ -103,6 +112,8 @@ void MainWindowTest::initTestCase()
     testing::IgnoreOffscreenPlatformLimits();
     // Closing a window here must not end the test's own event loops.
     QApplication::setQuitOnLastWindowClosed(false);
+    m_desktopPalette = QApplication::palette();
+    m_desktopFont = QApplication::font();
 }
 
 void MainWindowTest::init()
@@ -115,6 +126,8 @@ void MainWindowTest::cleanup()
 {
     m_window.reset();
     Separator = GbkText();
+    QApplication::setPalette(m_desktopPalette);
+    QApplication::setFont(m_desktopFont);
 }
 
 void MainWindowTest::showAndWait()
@@ -218,7 +231,7 @@ void MainWindowTest::controls()
     QCOMPARE(control->focusPolicy() == Qt::NoFocus, !tabStop);
     QCOMPARE(control->isVisible(), visible);
     QVERIFY(control->isEnabled());
-    QCOMPARE(control->font(), QApplication::font());
+    QCOMPARE(control->font(), PinnedFont(QApplication::font()));
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -297,6 +310,125 @@ void MainWindowTest::colours()
     QVERIFY2(
         testing::IsNear(strongest, ink),
         qPrintable(QStringLiteral("drawn in %1, expected %2").arg(strongest.name(), ink.name())));
+}
+
+void MainWindowTest::captionsAreReadableOnEveryDesktopPalette_data()
+{
+    QTest::addColumn<QColor>("desktopFace");
+    QTest::addColumn<bool>("changedWhileOpen"); // else set before the window is made
+
+    // Faces that dark desktop themes give Qt, a mid grey, and light faces.
+    QTest::newRow("Breeze-style dark") << QColor(49, 54, 59) << false;
+    QTest::newRow("GTK Adwaita dark") << QColor(50, 50, 50) << false;
+    QTest::newRow("adwaita-qt dark") << QColor(53, 53, 53) << false;
+    QTest::newRow("black") << QColor(0, 0, 0) << false;
+    QTest::newRow("mid grey") << QColor(128, 128, 128) << false;
+    QTest::newRow("dark, switched to while open") << QColor(49, 54, 59) << true;
+    QTest::newRow("Qt's light face") << QColor(239, 239, 239) << false;
+    QTest::newRow("white") << QColor(255, 255, 255) << false;
+    QTest::newRow("light grey, switched to while open") << QColor(214, 210, 208) << true;
+}
+
+void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
+{
+    QFETCH(QColor, desktopFace);
+    QFETCH(bool, changedWhileOpen);
+
+    // What a desktop theme hands Qt: its face, and light text on a dark one.
+    QPalette desktop(desktopFace);
+    const bool dark = desktopFace.lightness() < 128;
+    desktop.setColor(QPalette::WindowText, dark ? QColor(239, 240, 241) : QColor(Qt::black));
+    if (changedWhileOpen) {
+        showAndWait();
+        QApplication::setPalette(desktop);
+    } else {
+        QApplication::setPalette(desktop);
+        m_window = std::make_unique<MainWindow>();
+        showAndWait();
+    }
+    QApplication::processEvents();
+
+    // The link's colour after an opening, with the pointer elsewhere.
+    HyperlinkBox visitedLink(QStringLiteral("关于作者"), QUrl(), m_window.get());
+    visitedLink.setOpener([](const QUrl&) { return true; });
+    visitedLink.setGeometry(m_window->超级链接框1->geometry());
+    QTest::mousePress(&visitedLink, Qt::LeftButton);
+    QCOMPARE(visitedLink.textColor(), HyperlinkBox::kVisitedColor);
+
+    const std::pair<QWidget*, QColor> captions[] = {
+        {m_window->标签1, QColor(0, 0, 0)},   {m_window->标签2, QColor(0, 0, 0)},
+        {m_window->标签3, QColor(0, 0, 255)}, {m_window->超级链接框1, QColor(0, 0, 255)},
+        {&visitedLink, QColor(128, 0, 0)},
+    };
+    for (const auto& [caption, ink] : captions) {
+        const QImage image = caption->grab().toImage();
+        // The far corner is clear of the caption in every one of them.
+        const QColor face = image.pixelColor(image.width() - 1, image.height() - 1);
+        const QColor drawn = testing::StrongestInk(image, face);
+        const QString where = caption->objectName() + QStringLiteral(" on ") + face.name();
+        QVERIFY2(testing::IsNear(drawn, ink, 8),
+                 qPrintable(where + QStringLiteral(": drawn in ") + drawn.name()));
+        QVERIFY2(
+            ContrastRatio(drawn, face) >= 4.5,
+            qPrintable(where + QStringLiteral(": contrast %1").arg(ContrastRatio(drawn, face))));
+        // The window around the captions has the same face.
+        QCOMPARE(m_window->palette().color(QPalette::Window), face);
+    }
+    // A face that carries the colours is left as the desktop has it.
+    if (CarriesTheCaptionColours(desktopFace))
+        QCOMPARE(m_window->palette().color(QPalette::Window), desktopFace);
+}
+
+void MainWindowTest::captionsFitTheirBoxesWhateverTheDesktopFont_data()
+{
+    QTest::addColumn<QFont>("desktopFont");
+
+    for (const int points : {9, 11, 13, 16, 20})
+        QTest::addRow("%d pt", points) << QFont(m_desktopFont.family(), points);
+    QTest::newRow("16 pt bold") << QFont(m_desktopFont.family(), 16, QFont::Bold);
+    QTest::newRow("16 pt monospace") << QFont(QStringLiteral("Monospace"), 16);
+    QTest::newRow("32 px") << [] {
+        QFont font;
+        font.setPixelSize(32);
+        return font;
+    }();
+}
+
+void MainWindowTest::captionsFitTheirBoxesWhateverTheDesktopFont()
+{
+    QFETCH(QFont, desktopFont);
+
+    QApplication::setFont(desktopFont);
+    m_window = std::make_unique<MainWindow>();
+    showAndWait();
+
+    for (QWidget* caption :
+         {static_cast<QWidget*>(m_window->标签1), static_cast<QWidget*>(m_window->标签2),
+          static_cast<QWidget*>(m_window->标签3), static_cast<QWidget*>(m_window->超级链接框1)}) {
+        QCOMPARE(caption->font().family(), desktopFont.family());
+        const QString text = shownText(caption);
+        QVERIFY2(caption->fontMetrics().horizontalAdvance(text) <= caption->width(),
+                 qPrintable(caption->objectName()));
+        // Ink that reaches an edge of its box has been cut there.
+        const QImage image = caption->grab().toImage();
+        const QRect ink =
+            testing::InkBounds(image, image.pixelColor(image.width() - 1, image.height() - 1));
+        QVERIFY2(!ink.isNull(), qPrintable(caption->objectName()));
+        QVERIFY2(ink.top() > 0 && ink.bottom() < image.height() - 1 &&
+                     ink.right() < image.width() - 1,
+                 qPrintable(QStringLiteral("%1: ink %2,%3 to %4,%5 in %6x%7")
+                                .arg(caption->objectName())
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.right())
+                                .arg(ink.bottom())
+                                .arg(image.width())
+                                .arg(image.height())));
+    }
+    for (QPushButton* button : {m_window->按钮1, m_window->按钮2, m_window->按钮3}) {
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 8,
+                 qPrintable(button->objectName()));
+    }
 }
 
 void MainWindowTest::creatingTheWindowLoadsTheTableBeforeItIsShown()
@@ -409,12 +541,17 @@ void MainWindowTest::enter_data()
 {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("input"); // 编辑框1 afterwards
 
-    for (const auto& [keyName, key] :
-         {std::pair("Return", Qt::Key_Return), std::pair("Enter", Qt::Key_Enter)}) {
+    // Shift+Enter is the same line break as Enter, never Qt's line separator U+2028.
+    for (const auto& [keyName, key, shift] :
+         {std::tuple("Return", Qt::Key_Return, false), std::tuple("Enter", Qt::Key_Enter, false),
+          std::tuple("Shift+Return", Qt::Key_Return, true),
+          std::tuple("Shift+Enter", Qt::Key_Enter, true)}) {
         const auto row = [&](const char* name) -> QTestData& {
-            return QTest::addRow("%s in %s", keyName, name) << QString::fromUtf8(name) << int(key);
+            return QTest::addRow("%s in %s", keyName, name)
+                << QString::fromUtf8(name) << int(key) << shift;
         };
         row("编辑框1") << "你好\n";
         row("编辑框2") << "你好";
@@ -430,6 +567,7 @@ void MainWindowTest::enter()
     QFETCH(QString, focused);
     QFETCH(int, key);
     QFETCH(QString, input);
+    QFETCH(bool, shift);
 
     showAndWait();
     m_window->编辑框1->setPlainText(QStringLiteral("你好"));
@@ -443,15 +581,73 @@ void MainWindowTest::enter()
     QWidget* control = m_window->findChild<QWidget*>(focused);
     control->setFocus(Qt::OtherFocusReason);
 
-    QTest::keyClick(control, Qt::Key(key),
-                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    QTest::keyClick(control, Qt::Key(key), modifiers);
 
     QCOMPARE(m_window->编辑框1->toPlainText(), input);
+    QCOMPARE(m_window->编辑框1->document()->blockCount(), input.count(u'\n') + 1);
     QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("ni"));
     QCOMPARE(m_window->编辑框3->text(), QStringLiteral("-"));
     QCOMPARE(clicks1.count() + clicks2.count() + clicks3.count(), 0);
     QCOMPARE(QApplication::focusWidget(), control);
     QVERIFY(m_window->isVisible());
+}
+
+void MainWindowTest::altWithALetterOrDigitIsNeverText_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed"); // what the box gains
+
+    const int alt = Qt::AltModifier;
+    const int altShift = Qt::AltModifier | Qt::ShiftModifier;
+    QTest::newRow("Alt+F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "f" << alt << "";
+    QTest::newRow("Alt+Shift+F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "F" << altShift << "";
+    QTest::newRow("Alt+5 in 编辑框1") << "编辑框1" << int(Qt::Key_5) << "5" << alt << "";
+    QTest::newRow("Alt+Cyrillic ef in 编辑框1") << "编辑框1" << 0x0424 << "ф" << alt << "";
+    QTest::newRow("Alt+X in 编辑框3") << "编辑框3" << int(Qt::Key_X) << "x" << alt << "";
+    QTest::newRow("Alt+0 in 编辑框3") << "编辑框3" << int(Qt::Key_0) << "0" << alt << "";
+    // Keys that are text stay text.
+    QTest::newRow("F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "f" << 0 << "f";
+    QTest::newRow("Shift+X in 编辑框3")
+        << "编辑框3" << int(Qt::Key_X) << "X" << int(Qt::ShiftModifier) << "X";
+    QTest::newRow("Alt+comma in 编辑框1") << "编辑框1" << int(Qt::Key_Comma) << "," << alt << ",";
+}
+
+// Alt with a letter or a digit is a mnemonic or nothing. No caption of the window has a
+// mnemonic; a separator that holds "&" is shown as it is, so its letter is not one either.
+void MainWindowTest::altWithALetterOrDigitIsNeverText()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+
+    showAndWait();
+    Separator = GbkText("a&x");
+    SetText(m_window->标签2, Separator);
+    m_window->编辑框1->setPlainText(QStringLiteral("你好"));
+    m_window->编辑框1->moveCursor(QTextCursor::End);
+    if (focused == u"编辑框3") {
+        QTest::mouseClick(m_window->标签2, Qt::LeftButton);
+        m_window->编辑框3->end(false);
+    }
+    QWidget* box = m_window->findChild<QWidget*>(focused);
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QString before = shownText(box);
+
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::Release, box, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(shownText(box), before + typed);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(m_window->标签2->isVisible(), focused != u"编辑框3");
+    QCOMPARE(m_window->编辑框2->toPlainText(), QString());
 }
 
 void MainWindowTest::escapeClosesTheWindow_data()

@@ -1,7 +1,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +37,10 @@ private slots:
     void opening();
     void openingPreloadsTheSeparatorWithTheCaretAtTheStart();
     void releaseOverTheLabelAfterAPressOnTheBackgroundOpens();
+    void pressOnTheLabelReleasedElsewhereDoesNotOpen_data();
+    void pressOnTheLabelReleasedElsewhereDoesNotOpen();
+    void editorsOwnMenuKeepsItOpen_data();
+    void editorsOwnMenuKeepsItOpen();
     void convertPressedFromTheOpenEditorUsesTheNewSeparator();
     void switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox();
     void escapeInTheEditorClosesTheWindow();
@@ -275,6 +282,84 @@ void SeparatorEditorTest::releaseOverTheLabelAfterAPressOnTheBackgroundOpens()
 
     QVERIFY(m_window->编辑框3->isVisible());
     QCOMPARE(QApplication::focusWidget(), m_window->编辑框3);
+}
+
+void SeparatorEditorTest::pressOnTheLabelReleasedElsewhereDoesNotOpen_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("on the background") << QPoint(240, 204);
+    QTest::newRow("on the caption 分隔符：") << QPoint(30, 204);
+    QTest::newRow("on 转换") << QPoint(536, 200);
+    QTest::newRow("in the input box") << QPoint(100, 50);
+    QTest::newRow("just past the label's right edge") << QPoint(136, 204);
+}
+
+// Driven through the window, as the platform delivers it, so that Qt's implicit mouse grab
+// hands the release to the label that had the press, with a position outside it.
+void SeparatorEditorTest::pressOnTheLabelReleasedElsewhereDoesNotOpen()
+{
+    QFETCH(QPoint, release);
+
+    QWindow* handle = m_window->windowHandle();
+    const QPoint press = m_window->标签2->geometry().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    QTest::mouseMove(handle, release);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, release);
+    QApplication::processEvents();
+
+    QVERIFY(m_window->标签2->isVisible());
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QVERIFY(QApplication::focusWidget() != m_window->编辑框3);
+    QVERIFY(Separator.empty());
+}
+
+void SeparatorEditorTest::editorsOwnMenuKeepsItOpen_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::newRow("right click") << int(QContextMenuEvent::Mouse);
+    QTest::newRow("Menu key") << int(QContextMenuEvent::Keyboard);
+}
+
+// The menu takes the focus with the popup reason; its Paste then acts on the open editor,
+// and the focus comes back to it when the menu closes.
+void SeparatorEditorTest::editorsOwnMenuKeepsItOpen()
+{
+    QFETCH(int, reason);
+
+    QApplication::clipboard()->setText(QStringLiteral("~"));
+    perform(QStringLiteral("open"));
+    perform(QStringLiteral("type:-"));
+    QLineEdit* editor = m_window->编辑框3;
+
+    const QPoint at(10, 10);
+    QContextMenuEvent request(QContextMenuEvent::Reason(reason), at, editor->mapToGlobal(at));
+    QCoreApplication::sendEvent(editor, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(editor->isVisible());
+    QVERIFY(!m_window->标签2->isVisible());
+    QVERIFY(Separator.empty());
+
+    // Found by its shortcut, which reads the same in every language.
+    const QString pasteKeys =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(pasteKeys))
+            paste = action;
+    }
+    QVERIFY(paste);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QVERIFY(editor->isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("-~"));
+    // Any other loss of focus still ends the editing, with what the menu put in.
+    perform(QStringLiteral("tab"));
+    QCOMPARE(separatorText(), QStringLiteral("-~"));
+    QCOMPARE(m_window->标签2->caption(), QStringLiteral("-~"));
 }
 
 void SeparatorEditorTest::convertPressedFromTheOpenEditorUsesTheNewSeparator()
