@@ -16,6 +16,8 @@ RUN_PACKAGES="fonts-wqy-microhei"
 # The window tests run on Xvfb with real X input and the real clipboard; the fuzzers and the
 # sanitizer run need clang and its runtime; python3 checks the generated table.
 TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils fonts-wqy-microhei clang libclang-rt-14-dev python3"
+# clang-tidy checks the core (tools/tidy.sh).
+TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
 
 install_missing() {
     missing=""
@@ -50,6 +52,7 @@ test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build default
     ctest --preset default
+    tools/tidy.sh
     # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
     build sanitize
     ctest --preset sanitize
