@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/split_text.h"
 
+#include <cstring>
+
 namespace pelmora {
 
 TextArray SplitTextScan(std::string_view text, std::string_view delimiter) noexcept
@@ -20,7 +22,7 @@ TextArray SplitTextScan(std::string_view text, std::string_view delimiter) noexc
     // The scan runs while a whole delimiter still fits between p and the end.
     while (size - p >= width) {
         const char byte = text[p];
-        if (byte == delimiter[0] && text.compare(p, width, delimiter) == 0) {
+        if (byte == delimiter[0] && std::memcmp(text.data() + p, delimiter.data(), width) == 0) {
             pieces.append(GbkText(text.substr(pieceStart, p - pieceStart)));
             p += width;
             pieceStart = p;
