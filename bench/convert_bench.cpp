@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Costs of the conversion: the table scan per line examined beside a floor that only compares
 // each line's first two bytes, and whole conversions of Chinese prose and of ASCII text.
 //

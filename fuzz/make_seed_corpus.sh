@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/, from scratch.
 # Chinese text is written here in UTF-8 and turned into GBK with iconv; running the script
 # again reproduces the corpus byte for byte.

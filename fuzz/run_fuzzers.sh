@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets and runs each one for a bounded time on a copy of its seed corpus.
 #
 #   fuzz/run_fuzzers.sh [seconds]    seconds per target, 30 by default

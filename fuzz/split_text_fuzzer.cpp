@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SplitText against a model of its scan, and against what must hold whatever the model says.
 //
 // Input: the text, a zero byte, the delimiter (later zero bytes are dropped, as a text drops

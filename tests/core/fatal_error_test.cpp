@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
