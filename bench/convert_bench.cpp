@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Costs of the conversion: the table scan per line examined beside a floor that only compares
 // each line's first two bytes, and whole conversions of Chinese prose and of ASCII text.
 //
@@ -41,7 +42,7 @@ void BM_ScanPerLine(benchmark::State& state)
     const GbkText separator("-");
     for (auto _ : state)
         benchmark::DoNotOptimize(ConvertText(input, separator, table));
-    ReportLines(state, int64_t {kMissingUnits} * table.Count());
+    ReportLines(state, int64_t {kMissingUnits} * table.count());
 }
 BENCHMARK(BM_ScanPerLine);
 
@@ -54,9 +55,9 @@ void BM_ScanFloor(benchmark::State& state)
         int32_t matches = 0;
         for (int unit = 0; unit < kMissingUnits; ++unit) {
             benchmark::DoNotOptimize(kMissing.data());
-            const int32_t lines = table.Count();
+            const int32_t lines = table.count();
             for (int32_t j = 1; j <= lines; ++j) {
-                const std::string_view line = table.At(j).bytes();
+                const std::string_view line = table.at(j).bytes();
                 if (line.size() >= 2 && line[0] == kMissing[0] && line[1] == kMissing[1]) {
                     ++matches;
                     break;
@@ -65,7 +66,7 @@ void BM_ScanFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(matches);
     }
-    ReportLines(state, int64_t {kMissingUnits} * table.Count());
+    ReportLines(state, int64_t {kMissingUnits} * table.count());
 }
 BENCHMARK(BM_ScanFloor);
 
@@ -107,7 +108,7 @@ void BM_LoadReadingTable(benchmark::State& state)
 {
     for (auto _ : state)
         LoadReadingTable();
-    state.SetItemsProcessed(state.iterations() * ReadingTable.Count());
+    state.SetItemsProcessed(state.iterations() * ReadingTable.count());
 }
 BENCHMARK(BM_LoadReadingTable)->Unit(benchmark::kMicrosecond);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/convert.h"
 
 namespace pelmora {
@@ -10,11 +11,12 @@ static_assert(int64_t {kMaxTextLength} + 1 <= INT32_MAX);
 
 namespace {
 
-const GbkText kGraveAccent("`");
+// A constant view: the split below is specialised for this one delimiter at compile time.
+constexpr GbkView kGraveAccent("`");
 
 } // namespace
 
-GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextArray& table)
+GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) noexcept
 {
     const int32_t length = TextLength(input);
     const std::string_view bytes = input.bytes();
@@ -28,13 +30,13 @@ GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextAr
         }
         if (ScanPosition == length)
             break; // a lone lead byte at the end is no character
-        const int32_t lines = table.Count();
+        const int32_t lines = table.count();
         for (int32_t j = 1; j <= lines; ++j) {
             // Each line's fields live only while that line is compared.
-            const TextArray fields = SplitText(table.At(j), kGraveAccent);
-            const GbkText unit = TextMid(input, ScanPosition, 2);
-            if (CompareText(fields.At(1), unit) == 0) {
-                result = JoinTexts(std::move(result), separator, fields.At(2));
+            TextArray fields = SplitText(table.at(j), kGraveAccent);
+            GbkText unit = TextMid(input, ScanPosition, 2);
+            if (CompareText(fields.at(1), unit) == 0) {
+                result = JoinTexts(std::move(result), separator, fields.at(2));
                 break;
             }
         }

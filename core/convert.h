@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,6 @@ extern int32_t ScanPosition;
 // moment it is compared; the first line whose first field equals the character gives its
 // second field. A table line without a second field that matches, or without any field, is a
 // fatal error. ScanPosition is 1 again on return.
-GbkText ConvertText(const GbkText& input, const GbkText& separator, const TextArray& table);
+GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) noexcept;
 
 } // namespace pelmora

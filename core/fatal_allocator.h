@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ struct FatalAllocator
     FatalAllocator(const FatalAllocator<U>&) noexcept
     { }
 
-    T* allocate(std::size_t count)
+    T* allocate(std::size_t count) noexcept
     {
         if (count > SIZE_MAX / sizeof(T))
             RaiseOutOfMemory(SIZE_MAX);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fatal_error.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr std::string_view kAllocSuffix =
     "\x20\xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc\x21";
 constexpr std::string_view kCrLf = "\r\n";
 
-void writeAll(int fd, const char* data, std::size_t size)
+void writeAll(int fd, const char* data, std::size_t size) noexcept
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -42,7 +43,7 @@ void writeAll(int fd, const char* data, std::size_t size)
     }
 }
 
-void reportToStandardError(std::string_view boxText)
+void reportToStandardError(std::string_view boxText) noexcept
 {
     std::array<char, 1024> utf8;
     IconvConverter converter("UTF-8", "GBK");
@@ -107,15 +108,28 @@ std::size_t FormatFatalErrorText(int32_t code, std::string_view message, char* o
     return writer.size();
 }
 
-void RaiseFatalError(int32_t code, std::string_view message)
+void RaiseFatalError(int32_t code, std::string_view message) noexcept
 {
     std::array<char, 512> box;
     const std::size_t size = FormatFatalErrorText(code, message, box.data(), box.size());
-    g_reporter(std::string_view(box.data(), size));
+    const std::string_view boxText(box.data(), size);
+    // Set while the reporter runs: a reporter that runs out of memory itself raises a fatal
+    // error again, from inside this one.
+    static bool reporting = false;
+    if (reporting) {
+        reportToStandardError(boxText);
+        std::_Exit(-1);
+    }
+    reporting = true;
+    try {
+        g_reporter(boxText);
+    } catch (...) {
+        // The process ends all the same, with the exit code of a fatal error.
+    }
     std::_Exit(-1);
 }
 
-void RaiseOutOfMemory(std::size_t bytes)
+void RaiseOutOfMemory(std::size_t bytes) noexcept
 {
     std::array<char, 64> message;
     char digits[24];
@@ -127,12 +141,12 @@ void RaiseOutOfMemory(std::size_t bytes)
     RaiseFatalError(0, std::string_view(message.data(), writer.size()));
 }
 
-void RaiseIndexBelowOne()
+void RaiseIndexBelowOne() noexcept
 {
     RaiseFatalError(4, kIndexBelowOne);
 }
 
-void RaiseIndexAboveCount()
+void RaiseIndexAboveCount() noexcept
 {
     RaiseFatalError(1, kIndexAboveCount);
 }

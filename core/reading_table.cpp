@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/reading_table.h"
 
 #include "core/convert.h"

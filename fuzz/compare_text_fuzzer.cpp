@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CompareText against an unsigned byte comparison, and the laws of an ordering.
 //
 // Input: up to three texts separated by zero bytes (left, right, third); missing ones are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertText with the built-in table against a small reference written here.
 //
 // Input: the text, a zero byte, the separator (later zero bytes are dropped, as a text drops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JoinTexts against plain concatenation, in every form the program uses it.
 //
 // Input: the parts, separated by zero bytes (an input without a zero byte is one part).

@@ -1,10 +1,12 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/, from scratch.
 # Chinese text is written here in UTF-8 and turned into GBK with iconv; running the script
 # again reproduces the corpus byte for byte.
 #
 # Each file is one input in its target's layout (see the comment at the top of the target):
 #   convert_text_fuzzer, split_text_fuzzer: text, zero byte, separator or delimiter
+#   split_at_byte_fuzzer: the delimiter byte, then the text
 #   compare_text_fuzzer, join_texts_fuzzer: texts separated by zero bytes
 #   text_mid_fuzzer: start and length as little-endian 32-bit integers, then the text
 set -euo pipefail
@@ -69,6 +71,22 @@ gbk '你好' | seed empty_delimiter
 # 你好 holds the bytes of 愫 across its two characters.
 { gbk '你好'; zero; gbk '愫'; } | seed delimiter_across_characters
 { printf 'abcab'; zero; printf 'ab'; } | seed fewer_bytes_than_delimiter_left
+
+begin split_at_byte_fuzzer
+# Table lines, and the shapes at the edges of the shortcut taken for them.
+{ printf '`'; gbk '啊`a'; } | seed table_line
+{ printf '`'; gbk '庄`zhuang'; } | seed longest_reading
+{ printf '`'; gbk '啊'; printf '`abcdefghijkl'; } | seed fifteen_bytes
+{ printf '`'; gbk '啊'; printf '`abcdefghijklm'; } | seed sixteen_bytes
+{ printf '`'; gbk '啊'; printf '`'; } | seed no_reading
+{ printf '`'; printf '\xb0`'; printf '`z'; } | seed grave_as_second_byte
+{ printf '`'; gbk '啊'; printf '`a`b'; } | seed two_accents
+{ printf '`'; gbk '啊'; printf '`ab`'; } | seed trailing_accent
+{ printf '`'; gbk '啊'; printf '`a\xc4'; } | seed lone_lead_byte_at_end
+{ printf '`'; printf 'ab`c'; } | seed single_byte_key
+{ printf '\xb0'; printf '\xb0\xa1\xb0z'; } | seed lead_byte_delimiter
+{ zero; gbk '啊`a'; } | seed zero_delimiter
+{ printf '`'; gbk '啊`a'; printf '\r\n'; gbk '阿`a'; } | seed two_lines
 
 begin text_mid_fuzzer
 { le32 1; le32 2; gbk '你好'; } | seed first_unit

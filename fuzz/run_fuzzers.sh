@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets and runs each one for a bounded time on a copy of its seed corpus.
 #
 #   fuzz/run_fuzzers.sh [seconds]    seconds per target, 30 by default
@@ -36,8 +37,8 @@ rm -rf "$build/corpus" "$findings"
 mkdir -p "$build/corpus" "$findings" "$build/logs"
 
 failed=0
-for target in text_mid_fuzzer split_text_fuzzer compare_text_fuzzer join_texts_fuzzer \
-    convert_text_fuzzer; do
+for target in text_mid_fuzzer split_text_fuzzer split_at_byte_fuzzer compare_text_fuzzer \
+    join_texts_fuzzer convert_text_fuzzer; do
     # Every byte of 0x80 or more costs the conversion a scan of the whole table, so its inputs
     # stay short; the text operations take longer inputs, past the size stored inline.
     case $target in

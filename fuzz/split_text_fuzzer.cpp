@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SplitText against a model of its scan, and against what must hold whatever the model says.
 //
 // Input: the text, a zero byte, the delimiter (later zero bytes are dropped, as a text drops
@@ -125,15 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
               ShowBytes("delimiter after", delimiter.bytes())});
 
     std::vector<std::string_view> pieces;
-    for (int32_t i = 1; i <= split.Count(); ++i) {
-        RequireWellFormed(split.At(i), "piece");
-        pieces.push_back(split.At(i).bytes());
+    for (int32_t i = 1; i <= split.count(); ++i) {
+        RequireWellFormed(split.at(i), "piece");
+        pieces.push_back(split.at(i).bytes());
     }
 
     if (pieces.empty() != textBytes.empty())
         Fail("SplitText gives no pieces for the empty text and only for it",
              {ShowBytes("text", textBytes), ShowBytes("delimiter", delimiterBytes),
-              ShowNumber("Count", split.Count())});
+              ShowNumber("Count", split.count())});
 
     const std::vector<std::string_view> expected = ModelSplit(textBytes, delimiterBytes);
     if (pieces != expected)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextMid against a direct substring model.
 //
 // Input: bytes 1-4 are `start` and bytes 5-8 `length`, each a little-endian two's complement

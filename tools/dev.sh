@@ -31,6 +31,8 @@ TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils openbox fonts-wqy-microhei qt6
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
 # The validators of the installed files and of the package.
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
+# clang-tidy checks the core (tools/tidy.sh).
+TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
 
 install_missing() {
     missing=""
@@ -78,6 +80,7 @@ test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build default
     ctest --preset default
+    tools/tidy.sh
     # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
     build sanitize
     ctest --preset sanitize

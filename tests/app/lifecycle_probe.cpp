@@ -46,11 +46,11 @@ public:
             return false;
         if (!m_created) {
             m_created = true;
-            print(QStringLiteral("window being created: table %1").arg(ReadingTable.Count()));
+            print(QStringLiteral("window being created: table %1").arg(ReadingTable.count()));
         }
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
-            print(QStringLiteral("window shown: table %1").arg(ReadingTable.Count()));
+            print(QStringLiteral("window shown: table %1").arg(ReadingTable.count()));
         }
         return false;
     }
@@ -82,7 +82,7 @@ void whileRunning()
               .arg(window->isVisible())
               .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                : QStringLiteral("none"))
-              .arg(ReadingTable.Count()));
+              .arg(ReadingTable.count()));
     print(QStringLiteral("program: %1 %2, desktop entry %3")
               .arg(QApplication::applicationName(), QApplication::applicationVersion(),
                    QApplication::desktopFileName()));
@@ -114,7 +114,7 @@ void watchStartUp()
 void afterExit()
 {
     print(QStringLiteral("after exit: table %1, separator %2 bytes")
-              .arg(ReadingTable.Count())
+              .arg(ReadingTable.count())
               .arg(Separator.bytes().size()));
 }
 

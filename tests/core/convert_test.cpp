@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -20,7 +21,7 @@ TextArray FixtureTable()
     TextArray table;
     for (const char* line : {"啊`a", "好`hao", "冒`mao", "绿`lv", "你`ni", "女`nv", "我`wo",
                              "文`wen", "中`zhong", "愫`su", "齄`zha"})
-        table.Append(Gbk(line));
+        table.append(Gbk(line));
     return table;
 }
 
@@ -130,7 +131,7 @@ TEST(ConvertTextTest, LeavesInputsUnchanged)
     ConvertText(input, separator, table);
     EXPECT_EQ(Utf8(input), "你好");
     EXPECT_EQ(separator.bytes(), "-");
-    EXPECT_EQ(table.Count(), 11);
+    EXPECT_EQ(table.count(), 11);
 }
 
 TEST(ConvertTextTest, EmptyTableRecognisesNothing)
@@ -142,8 +143,8 @@ TEST(ConvertTextTest, EmptyTableRecognisesNothing)
 TEST(ConvertTextTest, FirstMatchingLineWins)
 {
     TextArray table;
-    table.Append(Gbk("好`hao"));
-    table.Append(Gbk("好`hao4"));
+    table.append(Gbk("好`hao"));
+    table.append(Gbk("好`hao4"));
     EXPECT_EQ(Utf8(ConvertText(Gbk("好"), GbkText(), table)), "hao");
 }
 
@@ -167,7 +168,7 @@ void hexReporter(std::string_view boxText)
 TEST(ConvertTextDeathTest, MatchingLineWithoutReadingIsFatal)
 {
     TextArray table;
-    table.Append(Gbk("你")); // no grave accent: one field only
+    table.append(Gbk("你")); // no grave accent: one field only
     EXPECT_EXIT((SetFatalErrorReporter(hexReporter), ConvertText(Gbk("你"), GbkText(), table)),
                 ::testing::ExitedWithCode(255),
                 "BOX\\[" +
@@ -180,7 +181,7 @@ TEST(ConvertTextDeathTest, MatchingLineWithoutReadingIsFatal)
 TEST(ConvertTextDeathTest, EmptyTableLineIsFatal)
 {
     TextArray table;
-    table.Append(GbkText()); // no fields at all
+    table.append(GbkText()); // no fields at all
     EXPECT_EXIT(ConvertText(Gbk("你"), GbkText(), table), ::testing::ExitedWithCode(255),
                 "错误代码：1");
 }
@@ -188,8 +189,8 @@ TEST(ConvertTextDeathTest, EmptyTableLineIsFatal)
 TEST(ConvertTextTest, UnmatchedLineWithoutReadingIsHarmless)
 {
     TextArray table;
-    table.Append(Gbk("啊")); // one field, never matched
-    table.Append(Gbk("你`ni"));
+    table.append(Gbk("啊")); // one field, never matched
+    table.append(Gbk("你`ni"));
     EXPECT_EQ(Utf8(ConvertText(Gbk("你"), GbkText(), table)), "ni");
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -69,7 +70,7 @@ TEST(FatalErrorDeathTest, IndexBelowOneIsCodeFour)
 {
     const TextArray list = SplitText(GbkText("a,b"), GbkText(","));
     EXPECT_EXIT(
-        (prepareChild(), list.At(0)), ::testing::ExitedWithCode(255),
+        (prepareChild(), list.at(0)), ::testing::ExitedWithCode(255),
         BoxPattern(
             "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"));
 }
@@ -78,11 +79,11 @@ TEST(FatalErrorDeathTest, IndexAboveCountIsCodeOne)
 {
     const TextArray list = SplitText(GbkText("a,b"), GbkText(","));
     EXPECT_EXIT(
-        (prepareChild(), list.At(3)), ::testing::ExitedWithCode(255),
+        (prepareChild(), list.at(3)), ::testing::ExitedWithCode(255),
         BoxPattern(
             "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
     EXPECT_EXIT(
-        (prepareChild(), TextArray().At(1)), ::testing::ExitedWithCode(255),
+        (prepareChild(), TextArray().at(1)), ::testing::ExitedWithCode(255),
         BoxPattern(
             "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
 }
@@ -100,6 +101,33 @@ TEST(FatalErrorDeathTest, AllocatorFailureIsTheOutOfMemoryError)
     EXPECT_EXIT(
         (prepareChild(), FatalAllocator<char>().allocate(huge)), ::testing::ExitedWithCode(255),
         BoxPattern("运行时出错!\r\n\r\n错误信息：分配 1152921504606846976 字节内存失败!\r\n"));
+}
+
+// A reporter that itself runs out of memory, as building a box's text can.
+void reporterRunningOutOfMemory(std::string_view)
+{
+    RaiseOutOfMemory(77);
+}
+
+// A reporter whose toolkit throws.
+void throwingReporter(std::string_view)
+{
+    throw 1;
+}
+
+TEST(FatalErrorDeathTest, FatalErrorInsideTheReporterGoesToStandardErrorAndEnds)
+{
+    EXPECT_EXIT((SetFatalErrorReporter(reporterRunningOutOfMemory), std::atexit(exitRoutineMarker),
+                 RaiseIndexBelowOne()),
+                ::testing::ExitedWithCode(255),
+                "^运行时出错!\r\n\r\n错误信息：分配 77 字节内存失败!\r\n$");
+}
+
+TEST(FatalErrorDeathTest, ThrowingReporterStillEndsWithTheFatalExitCode)
+{
+    EXPECT_EXIT((SetFatalErrorReporter(throwingReporter), std::atexit(exitRoutineMarker),
+                 RaiseIndexAboveCount()),
+                ::testing::ExitedWithCode(255), "^$");
 }
 
 TEST(FatalErrorDeathTest, DefaultReporterWritesReadableText)

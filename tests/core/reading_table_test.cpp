@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -29,11 +30,11 @@ protected:
 
     static Row RowAt(int32_t r)
     {
-        const TextArray fields = SplitText(ReadingTable.At(r), GbkText("`"));
-        EXPECT_EQ(fields.Count(), 2) << "row " << r;
-        if (fields.Count() != 2)
+        const TextArray fields = SplitText(ReadingTable.at(r), GbkText("`"));
+        EXPECT_EQ(fields.count(), 2) << "row " << r;
+        if (fields.count() != 2)
             return {};
-        return {std::string(fields.At(1).bytes()), std::string(fields.At(2).bytes())};
+        return {std::string(fields.at(1).bytes()), std::string(fields.at(2).bytes())};
     }
 
     static unsigned KeyCode(const std::string& key)
@@ -45,14 +46,14 @@ protected:
 
 TEST_F(ReadingTableTest, HasOneLinePerHanzi)
 {
-    EXPECT_EQ(ReadingTable.Count(), kRows);
-    EXPECT_EQ(testing::Hex(ReadingTable.At(1).bytes()), "B0 A1 60 61");
+    EXPECT_EQ(ReadingTable.count(), kRows);
+    EXPECT_EQ(testing::Hex(ReadingTable.at(1).bytes()), "B0 A1 60 61");
 }
 
 TEST_F(ReadingTableTest, EveryLineIsKeyGraveAccentReading)
 {
-    for (int32_t r = 1; r <= ReadingTable.Count(); ++r) {
-        const std::string_view line = ReadingTable.At(r).bytes();
+    for (int32_t r = 1; r <= ReadingTable.count(); ++r) {
+        const std::string_view line = ReadingTable.at(r).bytes();
         ASSERT_FALSE(line.empty()) << "row " << r;
         ASSERT_NE(line.back(), '\r') << "row " << r;
         ASSERT_NE(line.back(), '\n') << "row " << r;
@@ -71,7 +72,7 @@ TEST_F(ReadingTableTest, EveryLineIsKeyGraveAccentReading)
 TEST_F(ReadingTableTest, KeysRiseInCodeOrderAsTheRowFormulaSays)
 {
     unsigned previous = 0;
-    for (int32_t r = 1; r <= ReadingTable.Count(); ++r) {
+    for (int32_t r = 1; r <= ReadingTable.count(); ++r) {
         const unsigned code = KeyCode(RowAt(r).key);
         ASSERT_GT(code, previous) << "row " << r;
         ASSERT_FALSE(code >= 0xD7FA && code <= 0xD7FE) << "row " << r;
@@ -137,7 +138,7 @@ TEST_F(ReadingTableTest, ExactlyTheTwentyFourUmlautRowsUseV)
     ASSERT_EQ(expected.size(), 24u);
 
     std::set<int32_t> found;
-    for (int32_t r = 1; r <= ReadingTable.Count(); ++r) {
+    for (int32_t r = 1; r <= ReadingTable.count(); ++r) {
         const std::string reading = RowAt(r).reading;
         if (reading.find('v') != std::string::npos) {
             found.insert(r);
@@ -171,18 +172,18 @@ TEST_F(ReadingTableTest, LoadingAgainReplacesTheListAndResetsTheScan)
     ScanPosition = 7;
     LoadReadingTable();
     EXPECT_EQ(ScanPosition, 1);
-    EXPECT_EQ(ReadingTable.Count(), kRows);
+    EXPECT_EQ(ReadingTable.count(), kRows);
 }
 
 TEST(ReadingTableLifecycleTest, ReleaseEmptiesTheListLoadedOrNot)
 {
     ReleaseReadingTable();
-    EXPECT_EQ(ReadingTable.Count(), 0);
+    EXPECT_EQ(ReadingTable.count(), 0);
     ReleaseReadingTable();
-    EXPECT_EQ(ReadingTable.Count(), 0);
+    EXPECT_EQ(ReadingTable.count(), 0);
     LoadReadingTable();
     ReleaseReadingTable();
-    EXPECT_EQ(ReadingTable.Count(), 0);
+    EXPECT_EQ(ReadingTable.count(), 0);
 }
 
 TEST(ReadingTableTextTest, EndsWithoutLineBreakAndHoldsNoStrayControlBytes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mman.h>
@@ -20,8 +21,8 @@ GbkText Bytes(std::string_view bytes)
 std::vector<std::string> Elements(const TextArray& list)
 {
     std::vector<std::string> out;
-    for (int32_t i = 1; i <= list.Count(); ++i)
-        out.emplace_back(list.At(i).bytes());
+    for (int32_t i = 1; i <= list.count(); ++i)
+        out.emplace_back(list.at(i).bytes());
     return out;
 }
 
@@ -293,14 +294,14 @@ TEST(JoinTextsTest, RepeatedRvalueJoinBuildsTheWholeText)
 
 TEST(TextArrayTest, StartsEmpty)
 {
-    EXPECT_EQ(TextArray().Count(), 0);
+    EXPECT_EQ(TextArray().count(), 0);
 }
 
 TEST(TextArrayTest, AppendKeepsOrderPastTheInlineElements)
 {
     TextArray list;
     for (const char* text : {"one", "", "three", "four"})
-        list.Append(Bytes(text));
+        list.append(Bytes(text));
     EXPECT_EQ(Elements(list), (std::vector<std::string> {"one", "", "three", "four"}));
 }
 
@@ -308,16 +309,16 @@ TEST(TextArrayTest, CopyIsIndependentAndMovedFromIsEmpty)
 {
     TextArray list = SplitText(Bytes("a,b,c"), Bytes(","));
     TextArray copy = list;
-    copy.Append(Bytes("d"));
-    EXPECT_EQ(list.Count(), 3);
+    copy.append(Bytes("d"));
+    EXPECT_EQ(list.count(), 3);
 
     TextArray moved = std::move(list);
-    EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move): the rule under test
+    EXPECT_EQ(list.count(), 0); // NOLINT(bugprone-use-after-move): the rule under test
     EXPECT_EQ(Elements(moved), (std::vector<std::string> {"a", "b", "c"}));
 
     TextArray small = SplitText(Bytes("x,y"), Bytes(","));
     moved = std::move(small);
-    EXPECT_EQ(small.Count(), 0); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(small.count(), 0); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(Elements(moved), (std::vector<std::string> {"x", "y"}));
 }
 

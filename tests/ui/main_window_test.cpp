@@ -438,7 +438,7 @@ void MainWindowTest::creatingTheWindowLoadsTheTableBeforeItIsShown()
     ScanPosition = 7;
     m_window = std::make_unique<MainWindow>();
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(ReadingTable.Count(), 6763);
+    QCOMPARE(ReadingTable.count(), 6763);
     QCOMPARE(ScanPosition, 1);
 }
 
