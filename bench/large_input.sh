@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Converts large inputs once each, in a process of its own, and prints time and peak memory:
 # 10 MiB of ASCII and 1 MiB of Chinese prose, and halves and quarters of them to show that the
 # time grows linearly with the input; 1 MiB of prose also as the window converts it, without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time and peak memory of one conversion of a large input, in a process of its own so that
 // the peak belongs to that conversion alone.
 //

@@ -19,6 +19,8 @@ missing=$(git ls-files -z | xargs -0 -r sh -c '
     for file in "$@"; do
         [ -f "$file" ] || continue
         case "$file" in
+        # The Debian copyright and doc-base formats have no comment syntax.
+        doc/copyright.in | doc/pelmora.doc-base.in) continue ;;
         *.cpp | *.h | *.inc | *.py | *.sh | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.in) ;;
         *) [ "$(head -c 2 "$file")" = "#!" ] || continue ;;
         esac

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sets up a Debian 12 machine for Pelmora, builds it, and starts it or runs every test, or
 # makes its Debian package.
 #
@@ -77,7 +78,7 @@ run)
     ;;
 test)
     # shellcheck disable=SC2086
-    install_missing $BUILD_PACKAGES $TEST_PACKAGES
+    install_missing $BUILD_PACKAGES $TEST_PACKAGES $PACKAGE_PACKAGES
     build default
     ctest --preset default
     tools/tidy.sh
@@ -87,8 +88,6 @@ test)
     if [ -x fuzz/run_fuzzers.sh ]; then
         fuzz/run_fuzzers.sh 30
     fi
-    # shellcheck disable=SC2086
-    install_missing $PACKAGE_PACKAGES
     package
     tests/package/check_package.sh "$deb"
     ;;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws Pelmora's images: the application icon in 16, 32, 48 and 128 pixels and the
 pointing-hand cursor of the author link. Python 3 standard library only.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fatal_error_box.h"
 
 #include <QMessageBox>

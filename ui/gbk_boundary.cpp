@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/gbk_boundary.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/hyperlink_box.h"
 
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/label_box.h"
 
 #include <QAccessible>

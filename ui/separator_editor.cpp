@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/separator_editor.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The built program on an X server of its own, driven as a person would: real X input through
 # xdotool, the real clipboard through xclip. Needs Xvfb, xdotool, xclip, x11-utils and openbox.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the start routine as the program's main() does and watches it from inside: what the
 // state was when the window began to be created and when it was first shown, what the running
 // program looks like, and, from a function registered with atexit before the start routine

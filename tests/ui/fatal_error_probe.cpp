@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raises a fatal run-time error with the message box installed, as the program does, and
 // reports on standard output what the box showed before pressing its OK button. Whether the
 // exit routine would run shows as a line written by a function registered with atexit.

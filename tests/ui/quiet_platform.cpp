@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/ui/quiet_platform.h"
 
 #include <QString>
