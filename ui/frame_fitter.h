@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -21,39 +23,68 @@ QSize ClientSizeWithin(const QSize& outer, const QMargins& frame, const QSize& m
 // The frame is known only some time after the window is shown, and it changes whenever the
 // desktop's theme or title font changes.
 //
-// Every fit gives the client area ClientSizeWithin the outer size. Until the first fit to a
-// known (non-empty) frame, each fit centres the window with the frame it is given; from then
-// on fits only size the client area, and the frame's top-left corner stays wherever the user
-// or the window manager has put it. A fit to the frame last fitted changes nothing. Positions
-// are the frame's, as QWidget::pos and move have them.
+// Every fit to a new frame gives the client area ClientSizeWithin the outer size and places it
+// so that the frame's top-left corner is where it belongs: centred on the screen until the first
+// known (non-empty) frame, and from then on where it was before the frame changed. A window
+// manager that redraws its frame may keep the client area in place and so move the frame's
+// corner by what the title bar gained or lost; the fit puts the corner back. Within an unchanged
+// frame a new position is the user's (or the window manager's) move, and the corner follows it.
+//
+// Positions are on the screen, in the window's device-independent pixels. On X11 the frame and
+// the client area are read from the X server itself, since Qt's own figures for them can lag
+// behind the window manager's; elsewhere they are Qt's.
 class FrameFitter : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
+    // Centres the window at the outer size, as if it had no frame, until a frame is known.
     FrameFitter(QWidget* window, const QSize& outer, const QSize& minimumClient);
     ~FrameFitter() override;
 
-    void fit(const QMargins& frame);
+    // The window manager shows the window's client area at `client` inside `frame`. A frame
+    // other than the last one places the window anew. Within the same frame, while a placement
+    // is awaited, any other client area is a step on the window manager's way there, not a move
+    // by the user; the wait ends when the window manager shows the placement, at
+    // placementAnswered, or at once where the window manager already showed it.
+    void fit(const QRect& client, const QMargins& frame);
+
+    // The window manager has dealt with the last placement asked for, wherever it has put the
+    // window: the client area it shows from now on is its decision, or the user's.
+    void placementAnswered();
 
 protected:
-    // Fits again when the window is shown and when it moves, which is when a window manager
-    // is heard from.
+    // Fits again when the window is shown and when it moves, which is when a window manager is
+    // heard from.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // On X11 a window manager that redraws its frame, for a new theme or title font, need not
-    // move the window at all; it only changes the window's frame extents property. Qt notes
-    // the change but tells no widget, so the property notices are watched here.
+    // move the window at all; it only changes the window's frame extents property, which Qt
+    // tells no widget of. And a window manager that puts the window where Qt already believes
+    // it to be causes no move event. Both are watched here, as the X server reports them.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void scheduleFit();
     void fitToWindowManager();
+    void place(const QRect& client);
+    void askXServer(const QRect& client);
     QPoint centred(const QSize& outer) const;
 
     QWidget* const m_window;
     const QSize m_outer;
     const QSize m_minimumClient;
-    std::optional<QMargins> m_fitted;
-    bool m_placed = false;
+    // The X11 atom of the frame extents property, 0 on other platforms.
+    std::uint32_t m_frameExtentsAtom = 0;
+    // The sequence number of the last placement asked of the X server, until the window manager
+    // answers it.
+    std::optional<std::uint16_t> m_awaitedAnswer;
+    bool m_fitScheduled = false;
+    // The frame last fitted to.
+    std::optional<QMargins> m_frame;
+    // Where the frame's top-left corner stays, once the window has been placed in a known frame.
+    std::optional<QPoint> m_corner;
+    // The client area asked for, until the window manager shows it there.
+    std::optional<QRect> m_requested;
 };
 
 } // namespace pelmora

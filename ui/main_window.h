@@ -19,8 +19,9 @@ class LabelBox;
 // Its outer size, frame included, is 599 x 444 and it cannot be resized; it is centred on the
 // screen when it is first shown. Where a window manager adds a frame, the client area shrinks by
 // that frame once its size is known, but never below the 576 x 416 that the controls need: a
-// thicker frame makes the window larger instead. A later change of the frame leaves the window
-// where it is. Creating the window loads the reading table, before the window is ever shown.
+// thicker frame makes the window larger instead. A later change of the frame leaves the frame's
+// top-left corner where it is. Creating the window loads the reading table, before the window is
+// ever shown.
 //
 // The captions keep their colours and the layout its pixel sizes on any desktop: a face too
 // dark for the captions gives way to a light one, and the font is the desktop's family at the

@@ -16,8 +16,9 @@
 # Under the openbox window manager:
 #   end_to_end_test.sh tall-title-bar PELMORA  a 20-pt title font: every control inside the
 #                                              client area, the whole frame centred
-#   end_to_end_test.sh moved-window PELMORA    a window dragged aside stays there when the
-#                                              title font changes (openbox --reconfigure)
+#   end_to_end_test.sh moved-window PELMORA    the frame's corner stays where the user dragged
+#                                              it when the title font grows and when it
+#                                              shrinks (openbox --reconfigure)
 #   end_to_end_test.sh editor-menu PELMORA     Paste from the separator editor's right-click
 #                                              menu reaches the separator
 set -eu
@@ -306,45 +307,66 @@ tall_title_bar_scenario() {
     close_with_escape
 }
 
-moved_window_scenario() {
-    start_x_server
-    start_window_manager 20
-    start_program
-    wait_until_fitted
-    # shellcheck disable=SC2046
-    set -- $(frame_position) $(frame_extents)
-    # Drag the title bar by (-240, -200), in steps as a hand would.
-    grab_x=$(($1 + 200))
-    grab_y=$(($2 + $5 / 2))
+# Drags the window by the middle of its title bar, by $1 $2 pixels, in steps as a hand would,
+# and waits until the frame's corner is there.
+drag_window_by() {
+    # shellcheck disable=SC2046 # numbers
+    set -- "$1" "$2" $(frame_position) $(frame_extents)
+    grab_x=$(($3 + 200))
+    grab_y=$(($4 + $7 / 2))
     xdotool mousemove "$grab_x" "$grab_y" mousedown 1
     for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove "$((grab_x - 30 * step))" "$((grab_y - 25 * step))"
+        xdotool mousemove "$((grab_x + $1 * step / 8))" "$((grab_y + $2 * step / 8))"
         sleep 0.05
     done
     xdotool mouseup 1
-    moved="$(($1 - 240)) $(($2 - 200))"
+    wait_for_output "$(($3 + $1)) $(($4 + $2))" frame_position
+}
+
+# Rereads openbox's configuration with the title font at $1 points, which makes the title bar $2
+# (taller or shorter), and waits until the program has fitted itself to the new frame.
+reconfigure_title_font() {
+    before=$(frame_extents)
+    write_window_manager_config "$1"
+    openbox --reconfigure
+    wait_until_changed "$before" frame_extents
+    # shellcheck disable=SC2046,SC2086 # numbers
+    set -- "$1" "$2" $before $(frame_extents)
+    case $2 in
+    taller) [ "$9" -gt "$5" ] ;;
+    shorter) [ "$9" -lt "$5" ] ;;
+    esac || fail "the $1-pt title bar is not $2: $before, then $(frame_extents)"
+    wait_until_fitted
+}
+
+# The frame's corner is still at $1, some steps after it got there: nothing moved it since.
+expect_frame_still_at() {
+    [ "$(frame_position)" = "$1" ] || fail "frame at $(frame_position) $2, no longer at $1"
+}
+
+moved_window_scenario() {
+    start_x_server
+    start_window_manager 12
+    start_program
+    wait_until_fitted
+    drag_window_by -240 -200
+    moved=$(frame_position)
+
+    # Openbox keeps the client area in place as it redraws the frame for a new title font, so
+    # the frame's corner first moves by what the title bar gained or lost; the program puts it
+    # back where the user left it, to the pixel, and no re-centring follows.
+    reconfigure_title_font 20 taller
     wait_for_output "$moved" frame_position
 
-    # The title font changes: the frame shrinks, the client area grows into it, and the
-    # window stays where the user put it. Openbox keeps the client area in place as it redraws
-    # the frame, so the frame's corner moves by what the title bar lost or gained, and no more.
-    for points in 12 20; do
-        before=$(frame_extents)
-        write_window_manager_config "$points"
-        openbox --reconfigure
-        wait_until_changed "$before" frame_extents
-        wait_until_fitted
-        sleep 0.5 # a re-centring would follow the refit at once
-        # shellcheck disable=SC2046,SC2086 # numbers
-        set -- $moved $(frame_position) $(echo "$before" | cut -d ' ' -f 3) $(frame_extents)
-        # Where the window manager left it: the frame's corner kept, or the client area's.
-        if [ "$3" -ne "$1" ] || { [ "$4" -ne "$2" ] && [ "$4" -ne "$(($2 + $5 - $8))" ]; }; then
-            fail "$points-pt title font: frame at $3 $4, the user put it at $moved"
-        fi
-        moved="$3 $4"
-    done
+    # The user's own move in the new frame is kept in turn, through a shorter title bar.
+    expect_frame_still_at "$moved" "before the second drag"
+    drag_window_by 300 250
+    moved=$(frame_position)
+    reconfigure_title_font 8 shorter
+    wait_for_output "$moved" frame_position
 
     activate_window
+    expect_frame_still_at "$moved" "once active"
     close_with_escape
 }
 

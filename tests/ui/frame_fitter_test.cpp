@@ -22,6 +22,84 @@ QPoint centredFrame(const QWidget& window, const QSize& outer)
         QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
 }
 
+// From the frame's top-left corner to the client area's.
+QPoint inset(const QMargins& frame)
+{
+    return {frame.left(), frame.top()};
+}
+
+// Where the user drags the window to: the frame's corner, off the centre.
+const QPoint kAside(100, 90);
+
+// A window that is never shown, with its fitter, and a window manager as the fitter hears of it
+// (through fit and placementAnswered): the geometry that the fitter gives the window is where
+// the window manager has been asked to put the client area, and the window manager's own moves
+// are made here.
+class ManagedWindow
+{
+public:
+    QWidget window;
+    FrameFitter fitter {&window, kOuter, kMinimum};
+
+    // Frames the window at its first showing; the fitter then places it.
+    void frame(const QMargins& frame)
+    {
+        m_frame = frame;
+        showClient(window.geometry());
+    }
+
+    // Frames the window, shows it where the fitter placed it, and lets the user drag it aside.
+    void frameAndDragAside(const QMargins& frame)
+    {
+        this->frame(frame);
+        showAsPlaced();
+        drag(kAside);
+    }
+
+    // Shows the client area where the fitter last asked for it.
+    void showAsPlaced() { showClient(window.geometry()); }
+
+    // The user drags the window by its title bar until the frame's corner is at `corner`.
+    void drag(const QPoint& corner)
+    {
+        window.setGeometry(QRect(corner + inset(m_frame), window.size()));
+        showClient(window.geometry());
+    }
+
+    // A new theme or title font: the frame is drawn anew, and the window manager keeps either the
+    // client area where it was (as openbox does) or the frame's corner.
+    void redraw(const QMargins& frame, bool keepingTheClientArea)
+    {
+        QRect client = window.geometry();
+        if (!keepingTheClientArea)
+            client.translate(inset(frame) - inset(m_frame));
+        m_frame = frame;
+        showClient(client);
+    }
+
+    // Shows the client area somewhere; the fitter hears of it as of any other.
+    void showClient(const QRect& client) { fitter.fit(client, m_frame); }
+
+    QPoint frameCorner() const { return window.geometry().topLeft() - inset(m_frame); }
+
+private:
+    QMargins m_frame;
+};
+
+// The steps a window manager may show on its way to a placement, from the client area as it was
+// before the placement to the one asked for.
+enum class Step { OldPlaceNewSize, OldPlaceOldSize };
+
+QRect stepOnTheWay(Step step, const QRect& before, const QRect& asked)
+{
+    return {before.topLeft(), step == Step::OldPlaceNewSize ? asked.size() : before.size()};
+}
+
+// Openbox's frames with its default theme and the title font at 12, 20 and 8 points.
+const QMargins kTwelvePoints(1, 26, 1, 1);
+const QMargins kTwentyPoints(1, 40, 1, 1);
+const QMargins kEightPoints(1, 20, 1, 1);
+
 } // namespace
 
 // The frames are given to the fitter as a window manager would report them; the offscreen
@@ -36,8 +114,16 @@ private slots:
     void clientSize();
     void firstKnownFrameIsCentred_data();
     void firstKnownFrameIsCentred();
-    void laterFramesKeepThePosition_data();
-    void laterFramesKeepThePosition();
+    void laterFramesKeepTheFrameCorner_data();
+    void laterFramesKeepTheFrameCorner();
+    void movesInALaterFrameAreKept_data();
+    void movesInALaterFrameAreKept();
+    void aFrameThatLeavesTheWindowInPlaceAwaitsNothing_data();
+    void aFrameThatLeavesTheWindowInPlaceAwaitsNothing();
+    void stepsOnTheWayAreNotMoves_data();
+    void stepsOnTheWayAreNotMoves();
+    void aPlacementTheWindowManagerChangesIsKept_data();
+    void aPlacementTheWindowManagerChangesIsKept();
 };
 
 void FrameFitterTest::initTestCase()
@@ -67,7 +153,7 @@ void FrameFitterTest::clientSize()
 
     QWidget window;
     FrameFitter fitter(&window, kOuter, kMinimum);
-    fitter.fit(frame);
+    fitter.fit(window.geometry(), frame);
     QCOMPARE(window.size(), client);
     QCOMPARE(window.minimumSize(), client);
     QCOMPARE(window.maximumSize(), client);
@@ -77,6 +163,7 @@ void FrameFitterTest::firstKnownFrameIsCentred_data()
 {
     QTest::addColumn<QMargins>("frame");
     QTest::newRow("thin frame") << QMargins(4, 24, 4, 4);
+    QTest::newRow("openbox, 20-pt title font") << kTwentyPoints;
     QTest::newRow("40 px all round") << QMargins(40, 40, 40, 40);
 }
 
@@ -85,45 +172,149 @@ void FrameFitterTest::firstKnownFrameIsCentred()
     QFETCH(QMargins, frame);
 
     // Not shown, so that the platform's own frame plays no part in the position either.
-    QWidget window;
-    FrameFitter fitter(&window, kOuter, kMinimum);
+    ManagedWindow managed;
     // Before any frame is known the window is centred with the whole outer size.
-    QCOMPARE(window.geometry(), QRect(centredFrame(window, kOuter), kOuter));
+    QCOMPARE(managed.window.geometry(), QRect(centredFrame(managed.window, kOuter), kOuter));
 
-    fitter.fit(frame);
+    managed.frame(frame);
 
-    const QSize client = window.size();
-    const QSize outer = client.grownBy(frame);
+    const QSize client = managed.window.size();
     QVERIFY(client.width() >= 576 && client.height() >= 416);
-    QCOMPARE(window.pos(), centredFrame(window, outer));
+    QCOMPARE(managed.frameCorner(), centredFrame(managed.window, client.grownBy(frame)));
 }
 
-void FrameFitterTest::laterFramesKeepThePosition_data()
+void FrameFitterTest::laterFramesKeepTheFrameCorner_data()
 {
     QTest::addColumn<QMargins>("laterFrame");
-    QTest::newRow("a larger title font") << QMargins(1, 40, 1, 1);
-    QTest::newRow("a smaller title font") << QMargins(1, 20, 1, 1);
-    QTest::newRow("no frame any more") << QMargins();
+    QTest::addColumn<bool>("keepingTheClientArea");
+
+    for (const bool keepingTheClientArea : {true, false}) {
+        const char* keeping = keepingTheClientArea ? "client area kept" : "frame's corner kept";
+        QTest::addRow("a taller title bar, %s", keeping) << kTwentyPoints << keepingTheClientArea;
+        QTest::addRow("a shorter title bar, %s", keeping) << kEightPoints << keepingTheClientArea;
+        QTest::addRow("40 px all round, %s", keeping)
+            << QMargins(40, 40, 40, 40) << keepingTheClientArea;
+        QTest::addRow("no frame any more, %s", keeping) << QMargins() << keepingTheClientArea;
+    }
 }
 
-void FrameFitterTest::laterFramesKeepThePosition()
+void FrameFitterTest::laterFramesKeepTheFrameCorner()
+{
+    QFETCH(QMargins, laterFrame);
+    QFETCH(bool, keepingTheClientArea);
+
+    ManagedWindow managed;
+    managed.frameAndDragAside(kTwelvePoints);
+
+    managed.redraw(laterFrame, keepingTheClientArea);
+    QCOMPARE(managed.window.size(), ClientSizeWithin(kOuter, laterFrame, kMinimum));
+    QCOMPARE(managed.frameCorner(), kAside);
+    managed.showAsPlaced();
+    QCOMPARE(managed.frameCorner(), kAside);
+
+    // And back to the first frame.
+    managed.redraw(kTwelvePoints, keepingTheClientArea);
+    QCOMPARE(managed.window.size(), ClientSizeWithin(kOuter, kTwelvePoints, kMinimum));
+    QCOMPARE(managed.frameCorner(), kAside);
+}
+
+void FrameFitterTest::movesInALaterFrameAreKept_data()
+{
+    QTest::addColumn<QMargins>("laterFrame");
+    QTest::newRow("a taller title bar") << kTwentyPoints;
+    QTest::newRow("a shorter title bar") << kEightPoints;
+}
+
+void FrameFitterTest::movesInALaterFrameAreKept()
 {
     QFETCH(QMargins, laterFrame);
 
-    // Not shown: the moves that a window manager reports are the fits made here.
-    QWidget window;
-    FrameFitter fitter(&window, kOuter, kMinimum);
-    const QMargins firstFrame(1, 24, 1, 1);
-    fitter.fit(firstFrame);
-    // The user drags the window aside; the move fits again, to the same frame.
-    const QPoint aside(30, 20);
-    window.move(aside);
-    fitter.fit(firstFrame);
+    ManagedWindow managed;
+    managed.frameAndDragAside(kTwelvePoints);
+    managed.redraw(laterFrame, true);
+    managed.showAsPlaced();
 
-    fitter.fit(laterFrame);
+    const QPoint further = kAside + QPoint(300, 250);
+    managed.drag(further);
+    managed.redraw(kTwelvePoints, true);
 
-    QCOMPARE(window.size(), ClientSizeWithin(kOuter, laterFrame, kMinimum));
-    QCOMPARE(window.pos(), aside);
+    QCOMPARE(managed.frameCorner(), further);
+}
+
+void FrameFitterTest::aFrameThatLeavesTheWindowInPlaceAwaitsNothing_data()
+{
+    QTest::addColumn<QMargins>("laterFrame");
+    // Both leave the client area at its least height, as the 20-pt title bar does.
+    QTest::newRow("a shorter title bar") << QMargins(1, 34, 1, 1);
+    QTest::newRow("a bottom edge for a moment") << QMargins(1, 40, 1, 5);
+}
+
+void FrameFitterTest::aFrameThatLeavesTheWindowInPlaceAwaitsNothing()
+{
+    QFETCH(QMargins, laterFrame);
+
+    ManagedWindow managed;
+    managed.frameAndDragAside(kTwentyPoints);
+    // The window manager keeps the frame's corner and the client area's size: the window is
+    // already where the fitter would put it, and no window manager says so again.
+    managed.redraw(laterFrame, false);
+
+    const QPoint further = kAside + QPoint(300, 250);
+    managed.drag(further);
+    managed.redraw(kTwentyPoints, true);
+
+    QCOMPARE(managed.frameCorner(), further);
+}
+
+void FrameFitterTest::stepsOnTheWayAreNotMoves_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::newRow("resized in a frame not yet moved") << Step::OldPlaceNewSize;
+    QTest::newRow("a late notice of the old place") << Step::OldPlaceOldSize;
+}
+
+void FrameFitterTest::stepsOnTheWayAreNotMoves()
+{
+    QFETCH(Step, step);
+
+    ManagedWindow managed;
+    managed.frameAndDragAside(kTwelvePoints);
+    const QRect before = managed.window.geometry();
+    managed.redraw(kTwentyPoints, true);
+    const QRect asked = managed.window.geometry();
+
+    managed.showClient(stepOnTheWay(step, before, asked));
+    QCOMPARE(managed.window.geometry(), asked);
+    // Another frame before the window manager has arrived; the corner is still the user's.
+    managed.redraw(kEightPoints, true);
+    QCOMPARE(managed.frameCorner(), kAside);
+    managed.showAsPlaced();
+    managed.redraw(kTwelvePoints, true);
+    QCOMPARE(managed.frameCorner(), kAside);
+}
+
+void FrameFitterTest::aPlacementTheWindowManagerChangesIsKept_data()
+{
+    QTest::addColumn<QPoint>("shift");
+    QTest::newRow("kept lower on the screen") << QPoint(0, 50);
+    QTest::newRow("kept off the left edge") << QPoint(30, 0);
+}
+
+void FrameFitterTest::aPlacementTheWindowManagerChangesIsKept()
+{
+    QFETCH(QPoint, shift);
+
+    ManagedWindow managed;
+    managed.frameAndDragAside(kTwelvePoints);
+    managed.redraw(kTwentyPoints, true);
+
+    // The window manager puts the client area elsewhere than asked, and says that it is done.
+    const QRect elsewhere = managed.window.geometry().translated(shift);
+    managed.fitter.placementAnswered();
+    managed.showClient(elsewhere);
+    managed.redraw(kTwelvePoints, true);
+
+    QCOMPARE(managed.frameCorner(), kAside + shift);
 }
 
 } // namespace pelmora
