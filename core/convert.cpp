@@ -22,6 +22,16 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
     const std::string_view bytes = input.bytes();
     GbkText result;
 
+    // One table line compared with the unit at ScanPosition: its fields are the line cut at the
+    // grave accent, and on a match its reading extends the result. True on a match.
+    const auto compareLine = [&result, &separator, input](const auto& fields) {
+        const GbkText unit = TextMid(input, ScanPosition, 2);
+        if (CompareText(fields.at(1), unit) != 0)
+            return false;
+        result = JoinTexts(std::move(result), separator, fields.at(2));
+        return true;
+    };
+
     ScanPosition = 1; // it already is between conversions; this keeps the cursor inside the input
     while (ScanPosition <= length) {
         if (!IsLeadByte(bytes[static_cast<std::size_t>(ScanPosition - 1)])) {
@@ -32,13 +42,10 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
             break; // a lone lead byte at the end is no character
         const int32_t lines = table.count();
         for (int32_t j = 1; j <= lines; ++j) {
-            // Each line's fields live only while that line is compared.
-            TextArray fields = SplitText(table.at(j), kGraveAccent);
-            GbkText unit = TextMid(input, ScanPosition, 2);
-            if (CompareText(fields.at(1), unit) == 0) {
-                result = JoinTexts(std::move(result), separator, fields.at(2));
+            // The split hands the line's fields to the comparison and releases them after it:
+            // each line's fields live only while that line is compared.
+            if (SplitText(table.at(j), kGraveAccent, compareLine))
                 break;
-            }
         }
         ScanPosition += 2;
     }

@@ -31,17 +31,20 @@ GbkText TextPiece(GbkView text, uint32_t offset, uint32_t count) noexcept;
 // are bytes: a start or end inside a double-byte character cuts the character.
 inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
 {
+    // The conversion takes two bytes of its input for every table line it examines. Where both
+    // lie inside a long text, that is one 2-byte load, after one test that the compiler can
+    // keep out of a loop over lines: 1 <= start < size, in one unsigned comparison, since the
+    // size of a long text is at least 16.
+    const uint32_t offset = static_cast<uint32_t>(start) - 1u;
+    if (length == 2 && !text.isBlock() && offset < text.size() - 1u) [[likely]]
+        return GbkText(TextBlock::fromTwoBytes(text.data() + offset), 2);
     const int32_t total = TextLength(text);
     // start < 1 or start > total, in one unsigned comparison.
-    if (static_cast<uint32_t>(start) - 1u >= static_cast<uint32_t>(total) || length < 1)
+    if (offset >= static_cast<uint32_t>(total) || length < 1)
         return GbkText();
     const int32_t count = length < total - start + 1 ? length : total - start + 1;
-    const auto offset = static_cast<uint32_t>(start - 1);
-    // The conversion takes two bytes of a long text for every table line it examines: one
-    // 2-byte load. Every other piece is cut out of line, and moved rather than returned
-    // directly, so that the caller's text is never handed to a function.
-    if (count == 2 && !text.isBlock()) [[likely]]
-        return GbkText(TextBlock::fromTwoBytes(text.data() + offset), 2);
+    // Every other piece is cut out of line, and moved rather than returned directly, so that
+    // the caller's text is never handed to a function.
     GbkText piece = TextPiece(text, offset, static_cast<uint32_t>(count));
     return piece;
 }
@@ -60,6 +63,39 @@ inline TextArray SplitText(GbkView text, GbkView delimiter) noexcept
     if (delimiter.size() == 1)
         return SplitTextAtByte(text, delimiter.data()[0]);
     return SplitTextScan(text.bytes(), delimiter.bytes());
+}
+
+// What SplitText with a step does for a text that is not shaped like a table line: the list,
+// then the step. Out of line and marked cold, so that the conversion's loop over the table
+// holds one call here and none of the values of the general split, and so keeps its own
+// values in registers.
+template<class Step>
+[[gnu::cold, gnu::noinline]] decltype(auto) SplitTextIntoStep(const GbkText& text,
+                                                              GbkView delimiter, Step step)
+{
+    const TextArray pieces = SplitText(text, delimiter);
+    return step(pieces);
+}
+
+// SplitText, handing the new list to `step` instead of returning it: `step(pieces)` is called
+// once, the list is released when it returns, and what it returns is returned. The list has
+// the pieces SplitText gives and is read the same way (count() and at()).
+//
+// This is how the conversion cuts each table line and compares it. A list returned would be
+// one value for the table-line shortcut and for the scan alike, and all that the caller does
+// with it would be compiled for a list of any count holding texts of any length. Here the
+// shortcut hands over a TextPair and every other text a TextArray, so `step` (a generic
+// callable) is instantiated once for each, and each instance has one caller, which the
+// compiler inlines: the shortcut's copy works on two short texts in registers, with no count
+// to check and nothing to release, and never merges with the general one.
+template<class Step>
+decltype(auto) SplitText(const GbkText& text, GbkView delimiter, Step&& step)
+{
+    if (delimiter.size() == 1 && HasTableLineShape(text, delimiter.data()[0])) [[likely]] {
+        const TextPair pieces(TableLineKey(text), TableLineReading(text));
+        return step(pieces);
+    }
+    return SplitTextIntoStep(text, delimiter, step);
 }
 
 // -1, 0 or +1: bytes compared as unsigned values; a text that begins the other is smaller.
