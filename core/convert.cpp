@@ -22,9 +22,10 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
     const std::string_view bytes = input.bytes();
     GbkText result;
 
-    // One table line compared with the unit at ScanPosition: its fields are the line cut at the
-    // grave accent, and on a match its reading extends the result. True on a match.
-    const auto compareLine = [&result, &separator, input](const auto& fields) {
+    // The steps for one table line, given its fields: take the unit at ScanPosition, compare
+    // field 1 with it, and on a match extend the result by the separator and field 2. True on
+    // a match. The views are held by value, as SplitText asks of a step.
+    const auto compareLine = [&result, input, separator](const auto& fields) {
         const GbkText unit = TextMid(input, ScanPosition, 2);
         if (CompareText(fields.at(1), unit) != 0)
             return false;

@@ -8,8 +8,10 @@
 #include "core/text_array.h"
 #include "core/text_pair.h"
 
-// The two ways SplitText (core/text.h) cuts a text; SplitText picks one by the delimiter's
-// length. Both give exactly the pieces SplitText documents.
+// The ways SplitText (core/text.h) cuts a text: the scan for any delimiter, and for a one-byte
+// delimiter a shortcut for texts shaped like table lines, which takes the two pieces out of
+// the text's block without a scan. SplitText picks one by the delimiter and the text; all give
+// exactly the pieces SplitText documents.
 namespace pelmora {
 
 // SplitText's scan, step by step, for any delimiter, over the bytes of a text. A delimiter

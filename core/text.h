@@ -14,7 +14,8 @@
 // nothing but the bytes, never change an input, and return new values that belong to the
 // caller. The conversion calls TextMid, SplitText and CompareText once for every table line it
 // examines, on texts of a few bytes, so they are defined here to be inlined there; the work on
-// short texts is done a block at a time (core/text_block.h).
+// short texts is done a block at a time (core/text_block.h), and the split hands a table
+// line's pieces straight to the comparison (SplitText with a step).
 namespace pelmora {
 
 // The number of bytes of the text.
@@ -65,10 +66,12 @@ inline TextArray SplitText(GbkView text, GbkView delimiter) noexcept
     return SplitTextScan(text.bytes(), delimiter.bytes());
 }
 
-// What SplitText with a step does for a text that is not shaped like a table line: the list,
-// then the step. Out of line and marked cold, so that the conversion's loop over the table
-// holds one call here and none of the values of the general split, and so keeps its own
-// values in registers.
+// The general case of SplitText with a step below: the list, then the step.
+//
+// Out of line and cold, so that a loop over table lines holds one call here and none of the
+// general split's values, and keeps its own in registers. The step comes by value: the
+// caller's step object is never handed to a function, so whatever it holds by value stays
+// where the compiler can see that it does not change.
 template<class Step>
 [[gnu::cold, gnu::noinline]] decltype(auto) SplitTextIntoStep(const GbkText& text,
                                                               GbkView delimiter, Step step)
@@ -78,16 +81,22 @@ template<class Step>
 }
 
 // SplitText, handing the new list to `step` instead of returning it: `step(pieces)` is called
-// once, the list is released when it returns, and what it returns is returned. The list has
-// the pieces SplitText gives and is read the same way (count() and at()).
+// exactly once, the list is released when it returns, and what it returns is returned. The
+// list holds the pieces SplitText gives and is read the same way (count() and at(), with the
+// same fatal errors).
 //
-// This is how the conversion cuts each table line and compares it. A list returned would be
-// one value for the table-line shortcut and for the scan alike, and all that the caller does
-// with it would be compiled for a list of any count holding texts of any length. Here the
-// shortcut hands over a TextPair and every other text a TextArray, so `step` (a generic
-// callable) is instantiated once for each, and each instance has one caller, which the
-// compiler inlines: the shortcut's copy works on two short texts in registers, with no count
-// to check and nothing to release, and never merges with the general one.
+// This is how the conversion cuts each table line and compares it, and why: a list returned
+// would be one value for the table-line shortcut (SplitTextAtByte) and for the scan alike, and
+// everything the caller then did with it would be compiled for a list of any count holding
+// texts of any length. Here a text of the table-line shape hands over a TextPair, built in
+// place, and the step (a generic callable) is compiled for it alone where it is called: its
+// two short pieces stay in registers, reading them needs no count check, releasing them costs
+// nothing. Every other text goes out of line to SplitTextIntoStep, which hands over a
+// TextArray. The text is a table line borrowed in place rather than a view: a view copied for
+// the rare call would be written to memory for every line.
+//
+// A step that holds views should hold copies (the step is copied for the general case); one
+// that refers to the caller's views has them read again from memory on every call.
 template<class Step>
 decltype(auto) SplitText(const GbkText& text, GbkView delimiter, Step&& step)
 {
