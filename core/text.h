@@ -33,9 +33,9 @@ GbkText TextPiece(GbkView text, uint32_t offset, uint32_t count) noexcept;
 inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
 {
     // The conversion takes two bytes of its input for every table line it examines. Where both
-    // lie inside a long text, that is one 2-byte load, after one test that the compiler can
-    // keep out of a loop over lines: 1 <= start < size, in one unsigned comparison, since the
-    // size of a long text is at least 16.
+    // lie inside a long text, that is one 2-byte load after two comparisons of values that stay
+    // the same from line to line: whether the text is long, and 1 <= start < size in one
+    // unsigned comparison (the size of a long text is at least 16, so size - 1 cannot wrap).
     const uint32_t offset = static_cast<uint32_t>(start) - 1u;
     if (length == 2 && !text.isBlock() && offset < text.size() - 1u) [[likely]]
         return GbkText(TextBlock::fromTwoBytes(text.data() + offset), 2);

@@ -9,8 +9,8 @@
 
 namespace pelmora {
 
-// A list of exactly two texts, read the way a TextArray is read: what a table line gives when
-// it is cut at its grave accent (SplitTextAtByte).
+// A list of exactly two texts, read the way a TextArray is read: what SplitText with a step
+// hands over for a table line cut at its grave accent.
 //
 // Its count is part of its type, so reading element 1 or 2 by a constant index costs no check
 // at run time; any other index is the same fatal error as for a TextArray.
