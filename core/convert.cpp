@@ -22,6 +22,17 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
     const std::string_view bytes = input.bytes();
     GbkText result;
 
+    // The steps for one table line, given its fields: take the unit at ScanPosition, compare
+    // field 1 with it, and on a match extend the result by the separator and field 2. True on
+    // a match. The views are held by value, as SplitText asks of a step.
+    const auto compareLine = [&result, input, separator](const auto& fields) {
+        const GbkText unit = TextMid(input, ScanPosition, 2);
+        if (CompareText(fields.at(1), unit) != 0)
+            return false;
+        result = JoinTexts(std::move(result), separator, fields.at(2));
+        return true;
+    };
+
     ScanPosition = 1; // it already is between conversions; this keeps the cursor inside the input
     while (ScanPosition <= length) {
         if (!IsLeadByte(bytes[static_cast<std::size_t>(ScanPosition - 1)])) {
@@ -32,13 +43,10 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
             break; // a lone lead byte at the end is no character
         const int32_t lines = table.count();
         for (int32_t j = 1; j <= lines; ++j) {
-            // Each line's fields live only while that line is compared.
-            TextArray fields = SplitText(table.at(j), kGraveAccent);
-            GbkText unit = TextMid(input, ScanPosition, 2);
-            if (CompareText(fields.at(1), unit) == 0) {
-                result = JoinTexts(std::move(result), separator, fields.at(2));
+            // The split hands the line's fields to the comparison and releases them after it:
+            // each line's fields live only while that line is compared.
+            if (SplitText(table.at(j), kGraveAccent, compareLine))
                 break;
-            }
         }
         ScanPosition += 2;
     }

@@ -7,7 +7,9 @@
 // take the zeros that follow a short text's bytes for matches either.
 //
 // Checked for every input: SplitTextAtByte gives exactly the pieces of SplitTextScan with the
-// same one-byte delimiter, every piece is a well-formed text, and the text is unchanged.
+// same one-byte delimiter, every piece is a well-formed text, and the text is unchanged. For a
+// delimiter other than zero (a text cannot hold one), SplitText with a step, as the conversion
+// cuts its table lines, hands the step those pieces too, exactly once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "core/split_text.h"
+#include "core/text.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -22,7 +25,8 @@ namespace {
 using namespace pelmora;
 using namespace pelmora::fuzz;
 
-std::vector<std::string> Pieces(const TextArray& list, const char* what)
+template<class List>
+std::vector<std::string> Pieces(const List& list, const char* what)
 {
     std::vector<std::string> pieces;
     for (int32_t i = 1; i <= list.count(); ++i) {
@@ -61,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
               ShowBytes("delimiter", std::string_view(&delimiter, 1)),
               {"pieces", ShowPieces(pieces)},
               {"scanned", ShowPieces(scanned)}});
+    if (delimiter != '\0') {
+        int calls = 0;
+        std::vector<std::string> handed;
+        SplitText(text, GbkText(std::string_view(&delimiter, 1)), [&](const auto& list) {
+            ++calls;
+            handed = Pieces(list, "piece handed to the step");
+        });
+        if (calls != 1 || handed != scanned)
+            Fail("SplitText with a step hands it the pieces of the general scan, once",
+                 {ShowBytes("text", textBytes),
+                  ShowBytes("delimiter", std::string_view(&delimiter, 1)),
+                  ShowNumber("calls", calls),
+                  {"handed", ShowPieces(handed)},
+                  {"scanned", ShowPieces(scanned)}});
+    }
     if (text.bytes() != textBytes)
         Fail("the one-byte split leaves the text unchanged",
              {ShowBytes("before", textBytes), ShowBytes("after", text.bytes())});

@@ -186,6 +186,18 @@ TEST(ConvertTextDeathTest, EmptyTableLineIsFatal)
                 "错误代码：1");
 }
 
+// Lines of other shapes than key, accent and letters are cut by the general split; the first
+// field is still the key and the second the reading.
+TEST(ConvertTextTest, LinesOfOtherShapesGiveTheirSecondField)
+{
+    TextArray table;
+    table.append(Gbk("啊`a`b")); // three fields
+    table.append(Gbk("你`ni你")); // a hanzi in the reading
+    table.append(Gbk("好`haohaohaohaohao")); // 16 bytes and more
+    table.append(GbkText("\xC4`x")); // the accent as the key's second byte: one field
+    EXPECT_EQ(Utf8(ConvertText(Gbk("啊你好"), GbkText("-"), table)), "-a-ni你-haohaohaohaohao");
+}
+
 TEST(ConvertTextTest, UnmatchedLineWithoutReadingIsHarmless)
 {
     TextArray table;

@@ -88,6 +88,22 @@ TEST(FatalErrorDeathTest, IndexAboveCountIsCodeOne)
             "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
 }
 
+// The two pieces of a table line are read under the same rules as any list's elements.
+TEST(FatalErrorDeathTest, TextPairIndexOutOfRangeIsTheListError)
+{
+    const TextPair pair(GbkText("a"), GbkText("b"));
+    EXPECT_EQ(pair.at(1).bytes(), "a");
+    EXPECT_EQ(pair.at(2).bytes(), "b");
+    EXPECT_EXIT(
+        (prepareChild(), pair.at(0)), ::testing::ExitedWithCode(255),
+        BoxPattern(
+            "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"));
+    EXPECT_EXIT(
+        (prepareChild(), pair.at(3)), ::testing::ExitedWithCode(255),
+        BoxPattern(
+            "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
+}
+
 TEST(FatalErrorDeathTest, OutOfMemoryNamesTheBytes)
 {
     EXPECT_EXIT((prepareChild(), RaiseOutOfMemory(1234567)), ::testing::ExitedWithCode(255),

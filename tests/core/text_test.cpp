@@ -126,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         MidCase {"Middle", "abcdef", 2, 3, "bcd"},
         // 你好: C4 E3 BA C3; start 2 cuts the first hanzi.
         MidCase {"CutsDoubleByte", "\xC4\xE3\xBA\xC3", 2, 2, "\xE3\xBA"},
-        MidCase {"WholeText", "\xC4\xE3\xBA\xC3", 1, 4, "\xC4\xE3\xBA\xC3"}),
+        MidCase {"WholeText", "\xC4\xE3\xBA\xC3", 1, 4, "\xC4\xE3\xBA\xC3"},
+        // Two bytes of a text of 16 bytes or more, the conversion's unit, at the edges.
+        MidCase {"TwoBytesOfLongText", "abcdefghijklmnopq", 3, 2, "cd"},
+        MidCase {"LastTwoBytesOfLongText", "abcdefghijklmnopq", 16, 2, "pq"},
+        MidCase {"LastByteOfLongText", "abcdefghijklmnopq", 17, 2, "q"},
+        MidCase {"PastEndOfLongText", "abcdefghijklmnopq", 18, 2, ""},
+        MidCase {"StartZeroInLongText", "abcdefghijklmnopq", 0, 2, ""},
+        MidCase {"StartNegativeInLongText", "abcdefghijklmnopq", -1, 2, ""},
+        MidCase {"StartLowestInLongText", "abcdefghijklmnopq", INT32_MIN, 2, ""},
+        MidCase {"StartHighestInLongText", "abcdefghijklmnopq", INT32_MAX, 2, ""}),
     testing::CaseName());
 
 struct SplitCase
