@@ -37,8 +37,12 @@ rm -rf "$build/corpus" "$findings"
 mkdir -p "$build/corpus" "$findings" "$build/logs"
 
 failed=0
-for target in text_mid_fuzzer split_text_fuzzer split_at_byte_fuzzer compare_text_fuzzer \
-    join_texts_fuzzer convert_text_fuzzer; do
+targets="text_mid_fuzzer split_text_fuzzer split_at_byte_fuzzer compare_text_fuzzer
+    join_texts_fuzzer convert_text_fuzzer"
+
+# Runs one target, its output in its log and its exit status in a file beside it.
+run_target() {
+    target=$1
     # Every byte of 0x80 or more costs the conversion a scan of the whole table, so its inputs
     # stay short; the text operations take longer inputs, past the size stored inline.
     case $target in
@@ -46,12 +50,30 @@ for target in text_mid_fuzzer split_text_fuzzer split_at_byte_fuzzer compare_tex
     *) max_len=256 ;;
     esac
     corpus=$build/corpus/$target
-    log=$build/logs/$target.log
     cp -R "fuzz/corpus/$target" "$corpus"
     status=0
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
-        -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1 ||
-        status=$?
+        -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" \
+        >"$build/logs/$target.log" 2>&1 || status=$?
+    echo "$status" >"$build/logs/$target.status"
+}
+
+# Each target is one process on one core: as many run at a time as there are cores.
+jobs=$(nproc 2>/dev/null || echo 1)
+running=0
+for target in $targets; do
+    run_target "$target" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait
+        running=0
+    fi
+done
+wait
+
+for target in $targets; do
+    log=$build/logs/$target.log
+    status=$(cat "$build/logs/$target.status")
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     if [ "$status" -eq 0 ] && [ -n "$runs" ] && [ "$runs" -gt 0 ] &&

@@ -80,11 +80,11 @@ test)
     # shellcheck disable=SC2086
     install_missing $BUILD_PACKAGES $TEST_PACKAGES $PACKAGE_PACKAGES
     build default
-    ctest --preset default
+    ctest --preset default --parallel "$(nproc)"
     tools/tidy.sh
     # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
     build sanitize
-    ctest --preset sanitize
+    ctest --preset sanitize --parallel "$(nproc)"
     if [ -x fuzz/run_fuzzers.sh ]; then
         fuzz/run_fuzzers.sh 30
     fi

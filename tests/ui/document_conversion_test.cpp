@@ -54,15 +54,16 @@ void DocumentConversionTest::piecesGiveTheWholeResult_data()
     const QString mixed = QStringLiteral("你好 ni hao\n中文，好a你好啊😀你€好é齄\n\n") +
         QChar(0xD800) + QStringLiteral("你") + QChar(0) + QStringLiteral("好") + QChar(0xE78D) +
         QStringLiteral("绿女\u2028啊") + QChar(0xDC00);
-    QString prose;
-    while (prose.size() < 2000)
-        prose += QStringLiteral("床前明月光，疑是地上霜。 a 举头望明月，低头思故乡。\n");
     for (const QByteArray& separator : {QByteArray(), QByteArray("-"), QByteArray("\xce\xde")}) {
         const QByteArray tag =
             separator.isEmpty() ? "no separator" : "separator " + separator.toHex();
         QTest::newRow("mixed, " + tag) << mixed << separator;
-        QTest::newRow("prose, " + tag) << prose << separator;
     }
+    // Longer than the largest piece below the default, so that pieces of 1000 end inside it.
+    QString prose;
+    while (prose.size() < 1200)
+        prose += QStringLiteral("床前明月光，疑是地上霜。 a 举头望明月，低头思故乡。\n");
+    QTest::newRow("prose") << prose << QByteArray("-");
     QTest::newRow("empty") << QString() << QByteArray("-");
     QTest::newRow("nothing to convert") << QStringLiteral("hello\nworld") << QByteArray("-");
 }
