@@ -432,7 +432,7 @@ about_link_scenario() {
 
     start_program
     click 532 400 # 关于作者
-    # GIO gives a local page by its path, as the desktop entry specification allows.
+    # GIO hands a %u field code a local page by its path rather than a file:// address.
     wait_for_output "$page" "sed 's|^file://||' '$work/opened'"
     grep -q '作者：Pelmora 开发组' "$page" || fail "the about page names no authors"
     close_with_escape

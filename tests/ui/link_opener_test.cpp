@@ -121,8 +121,8 @@ public:
         return run;
     }
 
-    // Each stand-in started, in order: its name and the address it was given. GIO may give a
-    // local file by its path, as the desktop entry specification allows; it counts as its URL.
+    // Each stand-in started, in order: its name and the address it was given. GIO may hand a
+    // %u field code a local file by its path rather than a file:// address; it counts as that.
     QStringList calls() const
     {
         QFile file(path("calls"));
