@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <bit>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <random>
+#include <span>
 
 #include <QString>
 
+#include "core/iconv_converter.h"
 #include "tests/support/gbk.h"
 #include "ui/gbk_boundary.h"
 
@@ -13,6 +15,20 @@ namespace {
 
 using testing::GbkBytes;
 using testing::Hex;
+
+// UTF-16 as QString holds it, in the machine's byte order.
+constexpr const char* kUtf16 = std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
+
+// The units glibc decodes from `bytes`, or nothing where it reads no character there.
+QString DecodedByGlibc(IconvConverter& decoder, std::string_view bytes)
+{
+    char16_t units[8];
+    const std::span<char> out(reinterpret_cast<char*>(units), sizeof units);
+    const IconvConverter::Result result = decoder.convert(bytes, out);
+    if (result.status != IconvConverter::Status::Done)
+        return {};
+    return QString::fromUtf16(units, static_cast<qsizetype>(result.written / 2));
+}
 
 TEST(GbkBoundaryTest, GbkCharactersGiveTheirGbkBytes)
 {
@@ -36,15 +52,8 @@ constexpr char16_t kUnwritable[] = {0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE7
 
 bool GlibcReadsGb18030(std::string_view bytes)
 {
-    iconv_t decoder = iconv_open("UTF-16LE", "GB18030");
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char16_t units[8];
-    char* out = reinterpret_cast<char*>(units);
-    std::size_t outLeft = sizeof units;
-    const bool read = iconv(decoder, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
-    iconv_close(decoder);
-    return read;
+    IconvConverter decoder(kUtf16, "GB18030");
+    return !DecodedByGlibc(decoder, bytes).isEmpty();
 }
 
 TEST(GbkBoundaryTest, PrivateUseCharactersWithoutGlibcCodeSurviveTheRoundTrip)
@@ -144,28 +153,20 @@ TEST(GbkBoundaryPropertyTest, RandomTextSurvivesTheRoundTripWithoutNuls)
 
 TEST(GbkBoundaryPropertyTest, EveryGbkCharacterGivesItsOwnBytes)
 {
-    iconv_t decoder = iconv_open("UTF-16LE", "GBK");
-    ASSERT_NE(decoder, reinterpret_cast<iconv_t>(-1));
+    IconvConverter decoder(kUtf16, "GBK");
+    ASSERT_TRUE(decoder.valid());
     int characters = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            char16_t unit[2] = {};
-            char* in = code;
-            std::size_t inLeft = 2;
-            char* out = reinterpret_cast<char*>(unit);
-            std::size_t outLeft = sizeof unit;
-            iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+            const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QString character = DecodedByGlibc(decoder, std::string_view(code, 2));
+            if (character.isEmpty())
                 continue; // no character at this code
             ++characters;
-            const QString character =
-                QString::fromUtf16(unit, static_cast<qsizetype>((sizeof unit - outLeft) / 2));
             ASSERT_EQ(Hex(ToGbkText(character).bytes()), Hex(std::string_view(code, 2)))
                 << "code " << Hex(std::string_view(code, 2));
         }
     }
-    iconv_close(decoder);
     for (int byte = 1; byte < 0x80; ++byte) {
         const char ascii = static_cast<char>(byte);
         ASSERT_EQ(ToGbkText(QString(QChar(byte))).bytes(), std::string_view(&ascii, 1));
