@@ -21,6 +21,7 @@
 #include "ui/gbk_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
+#include "ui/link_opener.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
 
@@ -69,6 +70,26 @@ QString statesOf(const QAccessibleInterface* iface)
         states << QStringLiteral("focusable");
     return states.join(u',');
 }
+
+// Opens nothing: records what it was asked to open and gives the verdict it was told.
+class RecordingOpener : public LinkOpener
+{
+public:
+    explicit RecordingOpener(bool opens)
+        : m_opens(opens)
+    { }
+
+    void open(const QUrl& url) override
+    {
+        opened << url;
+        finishLater(m_opens);
+    }
+
+    QList<QUrl> opened;
+
+private:
+    const bool m_opens;
+};
 
 } // namespace
 
@@ -320,11 +341,8 @@ void AccessibilityTest::linkPressOpensTheTarget()
     QFETCH(QColor, colour);
 
     HyperlinkBox* link = m_window->超级链接框1;
-    QList<QUrl> opened;
-    link->setOpener([&](const QUrl& url) {
-        opened << url;
-        return opens;
-    });
+    auto* opener = new RecordingOpener(opens);
+    m_window->setLinkOpener(opener);
     QAccessibleInterface* iface = describe(link);
     QCOMPARE(iface->text(QAccessible::Description), link->target().toDisplayString());
     QCOMPARE(iface->text(QAccessible::Value), link->target().toDisplayString());
@@ -333,8 +351,8 @@ void AccessibilityTest::linkPressOpensTheTarget()
 
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    QCOMPARE(opened, QList<QUrl>({link->target()}));
-    QCOMPARE(link->textColor(), colour);
+    QCOMPARE(opener->opened, QList<QUrl>({link->target()}));
+    QTRY_COMPARE(link->textColor(), colour);
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 

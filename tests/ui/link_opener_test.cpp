@@ -13,6 +13,9 @@ namespace {
 const QString kWebAddress = QStringLiteral("https://pelmora.test/about?a=1&b=2#top");
 const QString kNormal = QStringLiteral("#0000ff");
 const QString kVisited = QStringLiteral("#800000");
+// For a stand-in that keeps running: the verdict is given when the time is up, and a test need
+// not wait out the opener's own.
+const QStringList kShortVerdictTime = {QStringLiteral("--verdict-time"), QStringLiteral("200")};
 
 // What a stand-in program does when the link starts it. It first writes down its name and the
 // address it was given, and says something on standard output and standard error, which must
@@ -263,17 +266,17 @@ void LinkOpenerTest::programStillRunningIsLeftRunning()
     desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
                          QStringLiteral("text/html=html.desktop")});
 
-    const FakeDesktop::Run run = desktop.pressLink(kWebAddress);
+    const FakeDesktop::Run run = desktop.pressLink(kWebAddress, kShortVerdictTime);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + kVisited});
+    // The stand-in may not have got as far as writing its number by the verdict.
+    QTRY_VERIFY(desktop.runningHandler() > 0);
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
-    const qint64 pid = desktop.runningHandler();
-    QVERIFY(pid > 0);
-    QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
+    QCOMPARE(::kill(static_cast<pid_t>(desktop.runningHandler()), 0), 0);
 }
 
-// The event loop runs while the started program is watched; a press meanwhile opens nothing
-// more, and the first press still decides the colour.
+// A press returns before the verdict; a press meanwhile opens nothing more, and the first press
+// still decides the colour.
 void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
 {
     FakeDesktop desktop;
@@ -282,12 +285,14 @@ void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
     desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
                          QStringLiteral("text/html=html.desktop")});
 
-    const FakeDesktop::Run run =
-        desktop.pressLink(kWebAddress, {QStringLiteral("--press-again-while-waiting")});
+    const FakeDesktop::Run run = desktop.pressLink(
+        kWebAddress,
+        QStringList {QStringLiteral("--press-again-while-waiting")} + kShortVerdictTime);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output,
              QStringList({QStringLiteral("while waiting: ") + kNormal,
                           QStringLiteral("after the press: ") + kVisited}));
+    QTRY_VERIFY(desktop.runningHandler() > 0);
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
 }
 

@@ -351,9 +351,8 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
 
     // The link's colour after an opening, with the pointer elsewhere.
     HyperlinkBox visitedLink(QStringLiteral("关于作者"), QUrl(), m_window.get());
-    visitedLink.setOpener([](const QUrl&) { return true; });
     visitedLink.setGeometry(m_window->超级链接框1->geometry());
-    QTest::mousePress(&visitedLink, Qt::LeftButton);
+    visitedLink.setVisited(true);
     QCOMPARE(visitedLink.textColor(), HyperlinkBox::kVisitedColor);
 
     const std::pair<QWidget*, QColor> captions[] = {
