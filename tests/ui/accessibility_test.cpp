@@ -112,6 +112,8 @@ private slots:
     void buttonPressStoresTheTypedSeparatorFirst();
     void separatorLabelIsNamedByItsCaption_data();
     void separatorLabelIsNamedByItsCaption();
+    void aNameGivenToAControlIsItsName_data();
+    void aNameGivenToAControlIsItsName();
     void linkPressOpensTheTarget_data();
     void linkPressOpensTheTarget();
     void textChangesAreAnnounced_data();
@@ -324,6 +326,31 @@ void AccessibilityTest::separatorLabelIsNamedByItsCaption()
             return a.type == QAccessible::NameChanged && a.object == m_window->标签2;
         });
     QCOMPARE(nameChanged, announced);
+}
+
+void AccessibilityTest::aNameGivenToAControlIsItsName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("given");
+
+    QTest::newRow("标签1") << "标签1"
+                           << "分隔符标题";
+    QTest::newRow("标签3") << "标签3"
+                           << "作者";
+    QTest::newRow("超级链接框1") << "超级链接框1"
+                                 << "作者主页";
+}
+
+// The window, or a later version of it, may name a control otherwise than by its caption.
+void AccessibilityTest::aNameGivenToAControlIsItsName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, given);
+
+    QWidget* widget = control(name);
+    QVERIFY(widget);
+    widget->setAccessibleName(given);
+    QCOMPARE(describe(widget)->text(QAccessible::Name), given);
 }
 
 void AccessibilityTest::linkPressOpensTheTarget_data()
