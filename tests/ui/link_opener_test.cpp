@@ -89,9 +89,13 @@ public:
         QByteArray errors;
     };
 
-    Run pressLink(const QString& address, const QStringList& options = {}) const
+    // `variables`: more of the environment, as NAME=VALUE.
+    Run pressLink(const QString& address, const QStringList& options = {},
+                  const QStringList& variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), path("home"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
@@ -171,7 +175,9 @@ private slots:
 
 void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
 {
-    // The address: "web", "page" (a local page that exists) or "missing page".
+    // The address: "web", "page" (a local page that exists), "missing page", or "page, GIO
+    // warns" (a local page, with GIO told to use a file system module that does not exist, which
+    // it warns of as it looks the page's program up).
     QTest::addColumn<QString>("address");
     // What the default program for https addresses and the one for HTML do: see the stand-in;
     // empty where there is none; "the same" makes the first program the HTML default too.
@@ -215,6 +221,9 @@ void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
     QTest::newRow("local page fails to open") << "page"
                                               << "opens"
                                               << "fails" << kNormal << html;
+    QTest::newRow("GIO's warnings stay off standard error") << "page, GIO warns"
+                                                            << "opens"
+                                                            << "opens" << kVisited << html;
     QTest::newRow("missing local page") << "missing page"
                                         << "opens"
                                         << "opens" << kNormal << none;
@@ -243,12 +252,15 @@ void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback()
     desktop.setDefaults(defaults);
 
     QString url = kWebAddress;
-    if (address == QLatin1String("page"))
+    QStringList variables;
+    if (address == QLatin1String("page, GIO warns"))
+        variables << QStringLiteral("GIO_USE_VFS=no-such-module");
+    if (address.startsWith(QLatin1String("page")))
         url = QUrl::fromLocalFile(desktop.path("page/about.html")).toString(QUrl::FullyEncoded);
     else if (address == QLatin1String("missing page"))
         url = QUrl::fromLocalFile(desktop.path("page/gone.html")).toString(QUrl::FullyEncoded);
 
-    const FakeDesktop::Run run = desktop.pressLink(url);
+    const FakeDesktop::Run run = desktop.pressLink(url, {}, variables);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + colour});
     QStringList calls;
