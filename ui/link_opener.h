@@ -56,7 +56,8 @@ signals:
     void finished(bool opened);
 
 protected:
-    // Ends the pending opening with its verdict, from the event loop.
+    // Ends the pending opening with its verdict, from the event loop; an opener that stands in
+    // for this one gives its verdicts through it.
     void finishLater(bool opened);
 
 private:
