@@ -179,7 +179,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::setLinkOpener(LinkOpener* opener)
 {
-    delete m_linkOpener;
+    if (m_linkOpener) {
+        disconnect(m_linkOpener, nullptr, this, nullptr);
+        m_linkOpener->deleteLater();
+    }
     m_linkOpener = opener;
     m_linkOpener->setParent(this);
     connect(m_linkOpener, &LinkOpener::finished, this,
