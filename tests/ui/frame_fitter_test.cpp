@@ -11,13 +11,13 @@
 
 #include "tests/ui/quiet_platform.h"
 #include "ui/frame_fitter.h"
-#include "ui/main_window.h"
 
 namespace pelmora {
 namespace {
 
-constexpr QSize kOuter = MainWindow::kOuterSize;
-constexpr QSize kMinimum = MainWindow::kMinimumClientSize;
+// The main window's: its outer size, and the client area its controls need.
+constexpr QSize kOuter {599, 444};
+constexpr QSize kMinimum {576, 416};
 
 // Where the frame's top-left corner goes when a window of this outer size is centred.
 QPoint centredFrame(const QWidget& window, const QSize& outer)
