@@ -5,7 +5,6 @@
 
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
-#include "ui/main_window.h"
 
 namespace pelmora {
 namespace {
@@ -80,12 +79,19 @@ protected:
     HyperlinkBox* link() const { return static_cast<HyperlinkBox*>(widget()); }
     QString caption() const override { return link()->caption(); }
     bool canBePressed() const override { return true; }
-    void press() override { link()->openTarget(); }
+    void press() override { link()->press(); }
 };
 
 bool isClass(const QString& key, const QMetaObject& metaObject)
 {
     return key == QLatin1String(metaObject.className());
+}
+
+bool isOwnTopLevelWidget(const QString& key, QObject* object)
+{
+    const QMetaObject* metaObject = object->metaObject();
+    return object->isWidgetType() && static_cast<QWidget*>(object)->isWindow() &&
+        isClass(key, *metaObject) && metaObject->superClass() == &QWidget::staticMetaObject;
 }
 
 // Qt asks with the name of the object's class, then of each base class in turn, so an
@@ -98,8 +104,10 @@ QAccessibleInterface* createInterface(const QString& key, QObject* object)
     if (isClass(key, HyperlinkBox::staticMetaObject))
         return new HyperlinkBoxInterface(static_cast<HyperlinkBox*>(object));
     // A plain QWidget is described as a client area, which screen readers present as an
-    // anonymous filler; the window's title is its name already.
-    if (isClass(key, MainWindow::staticMetaObject))
+    // anonymous filler; the window's title is its name already. The program's window is a
+    // top-level widget of its own class made straight from QWidget, which Qt has no description
+    // for.
+    if (isOwnTopLevelWidget(key, object))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }

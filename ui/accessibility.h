@@ -6,15 +6,15 @@ namespace pelmora {
 // Makes the window and its self-painted controls known to assistive technology (screen
 // readers, switch access, test drivers) through Qt's accessibility framework. Qt's own
 // widgets describe themselves; these do not, and would show up as nameless fillers:
-// - the main window: a window, named by its title;
+// - the main window, and any top-level widget of a class made straight from QWidget: a window,
+//   named by its title;
 // - LabelBox: static text, named by its caption exactly as stored ("&" included, since the
 //   label draws it literally), or by its accessible name where one is set. A label whose
 //   click something listens to offers a Press action that does what releasing the left
 //   button over it does; pressed while the label is hidden, it does nothing, as no pointer
 //   can reach a hidden label. A change of caption is announced as a change of name.
 // - HyperlinkBox: a link, named by its caption, with its address as description and value,
-//   and a Press action that opens the address exactly as pressing the left button on it does,
-//   visited colour included.
+//   and a Press action that does exactly what pressing the left button on it does.
 //
 // Call before the window is created: Qt keeps the interface it made for an object until the
 // object is destroyed, so a control described before the call keeps Qt's generic

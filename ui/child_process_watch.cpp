@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -56,6 +55,8 @@ int openProcessDescriptor(pid_t pid, ChildEndSignal signal)
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
+} // namespace
+
 // Calls back, from the event loop, once the child has ended; the child is not reaped.
 class ChildEndNotifier : public QObject
 {
@@ -100,6 +101,8 @@ private:
     std::function<void()> m_onEnd;
 };
 
+namespace {
+
 // Reaps a child that outlived its watch, whenever it ends, so that it does not linger as a
 // zombie; it goes with the application object if the child outlives that too.
 void reapLater(pid_t pid, ChildEndSignal signal)
@@ -116,21 +119,42 @@ void reapLater(pid_t pid, ChildEndSignal signal)
 
 } // namespace
 
-ChildOutcome WatchChildProcess(pid_t pid, std::chrono::milliseconds limit, ChildEndSignal signal)
+ChildProcessWatch::ChildProcessWatch(pid_t pid, std::chrono::milliseconds limit,
+                                     ChildEndSignal signal, QObject* parent)
+    : QObject(parent)
+    , m_pid(pid)
+    , m_signal(signal)
 {
-    if (const std::optional<ChildOutcome> outcome = reapIfEnded(pid))
-        return *outcome;
     if (limit > 0ms) {
-        QEventLoop loop;
-        ChildEndNotifier notifier(pid, signal, kWatchPollInterval);
-        notifier.setOnEnd([&loop] { loop.quit(); });
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-        loop.exec();
+        m_notifier = new ChildEndNotifier(pid, signal, kWatchPollInterval, this);
+        m_notifier->setOnEnd([this] { conclude(); });
+        QTimer::singleShot(limit, this, &ChildProcessWatch::conclude);
+    } else {
+        QMetaObject::invokeMethod(this, &ChildProcessWatch::conclude, Qt::QueuedConnection);
     }
-    if (const std::optional<ChildOutcome> outcome = reapIfEnded(pid))
-        return *outcome;
-    reapLater(pid, signal);
-    return ChildOutcome::StillRunning;
+}
+
+ChildProcessWatch::~ChildProcessWatch()
+{
+    if (!m_concluded && !reapIfEnded(m_pid))
+        reapLater(m_pid, m_signal);
+}
+
+void ChildProcessWatch::conclude()
+{
+    if (m_concluded)
+        return;
+    m_concluded = true;
+    // It may be calling this very function.
+    if (m_notifier)
+        m_notifier->deleteLater();
+    m_notifier = nullptr;
+    std::optional<ChildOutcome> outcome = reapIfEnded(m_pid);
+    if (!outcome) {
+        reapLater(m_pid, m_signal);
+        outcome = ChildOutcome::StillRunning;
+    }
+    emit finished(*outcome);
 }
 
 } // namespace pelmora

@@ -4,13 +4,15 @@
 #include <chrono>
 #include <sys/types.h>
 
+#include <QObject>
+
 namespace pelmora {
 
 // What a started program had done by the end of the time it was watched.
 enum class ChildOutcome {
     Succeeded, // ended with exit status 0
     Failed, // ended with another status, or was killed by a signal
-    StillRunning, // had not ended; also when the wait was cut short because the program quits
+    StillRunning, // had not ended when the time was up
 };
 
 // How a watch learns that the child has ended: from a process file descriptor, which wakes the
@@ -21,14 +23,41 @@ enum class ChildEndSignal {
     Polling,
 };
 
+class ChildEndNotifier;
+
 // Watches a child process of this one, started so that nothing else reaps it, for at most
-// `limit`, with the event loop running meanwhile so that the window stays responsive.
+// `limit`. The constructor returns at once; the outcome arrives by finished(), exactly once and
+// always from the event loop, never from inside the constructor: as soon as the child ends, or
+// when the limit is up, or at the next turn of the loop for a limit of zero.
 //
-// A child that ends within the limit is reaped here and its status decides the outcome. A child
+// A child that has ended by then is reaped here and its status decides the outcome. A child
 // still running is left running, never killed, and reaped whenever it ends later, for as long as
-// the application object lives. A process that is not (or no longer) our child, so that its
-// status can never be known, counts as Succeeded: nothing says it failed.
-ChildOutcome WatchChildProcess(pid_t pid, std::chrono::milliseconds limit,
-                               ChildEndSignal signal = ChildEndSignal::ProcessDescriptor);
+// the application object lives; so is one whose watch is destroyed before its outcome. A
+// process that is not (or no longer) our child, so that its status can never be known, counts as
+// Succeeded: nothing says it failed.
+class ChildProcessWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    ChildProcessWatch(pid_t pid, std::chrono::milliseconds limit,
+                      ChildEndSignal signal = ChildEndSignal::ProcessDescriptor,
+                      QObject* parent = nullptr);
+    ~ChildProcessWatch() override;
+
+    ChildProcessWatch(const ChildProcessWatch&) = delete;
+    ChildProcessWatch& operator=(const ChildProcessWatch&) = delete;
+
+signals:
+    void finished(pelmora::ChildOutcome outcome);
+
+private:
+    void conclude();
+
+    const pid_t m_pid;
+    const ChildEndSignal m_signal;
+    ChildEndNotifier* m_notifier = nullptr;
+    bool m_concluded = false;
+};
 
 } // namespace pelmora

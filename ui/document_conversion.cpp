@@ -24,11 +24,7 @@ void ConvertDocumentText(const QTextDocument& input, QTextDocument& output,
     output.setUndoRedoEnabled(false);
     writer.beginEditBlock();
     for (qsizetype from = 0; from < length;) {
-        qsizetype to = std::min(from + std::max<qsizetype>(pieceLength, 1), length);
-        // A surrogate pair is one character: cutting it would make two replacement characters.
-        if (to < length && input.characterAt(int(to - 1)).isHighSurrogate() &&
-            input.characterAt(int(to)).isLowSurrogate())
-            ++to;
+        const qsizetype to = std::min(from + std::max<qsizetype>(pieceLength, 1), length);
         reader.setPosition(int(from));
         reader.setPosition(int(to), QTextCursor::KeepAnchor);
         QString piece = reader.selectedText();

@@ -6,9 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "ui/handler_boundary.h"
-#include "ui/link_opener.h"
-
 namespace pelmora {
 namespace {
 
@@ -27,21 +24,20 @@ HyperlinkBox::HyperlinkBox(const QString& caption, const QUrl& target, QWidget* 
     : QWidget(parent)
     , m_caption(caption)
     , m_target(target)
-    , m_opener([](const QUrl& url) { return LinkOpener().open(url); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setCursor(handCursor());
 }
 
-void HyperlinkBox::setOpener(Opener opener)
+void HyperlinkBox::press()
 {
-    m_opener = std::move(opener);
+    emit pressed();
 }
 
-void HyperlinkBox::openTarget()
+void HyperlinkBox::setVisited(bool visited)
 {
-    RunHandler([this] { m_visited = m_opener(m_target); });
+    m_visited = visited;
     update();
 }
 
@@ -71,7 +67,7 @@ void HyperlinkBox::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    openTarget();
+    press();
 }
 
 void HyperlinkBox::enterEvent(QEnterEvent*)

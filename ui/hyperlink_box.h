@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
-
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -11,17 +9,15 @@
 namespace pelmora {
 
 // A link that paints itself: the caption centred on the face colour, without underline, in a
-// colour that tells its state. Pressing the left button on it opens the target at once, not at
-// the release. It takes no keyboard focus, so a click on it leaves the focus where it was, and
-// it shows the program's own pointing hand.
+// colour that tells its state. Pressing the left button on it asks for the target to be opened
+// at once, not at the release, by pressed(); whoever opens it says how that went by setVisited().
+// It takes no keyboard focus, so a click on it leaves the focus where it was, and it shows the
+// program's own pointing hand.
 class HyperlinkBox : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Opens an address; false when it could not.
-    using Opener = std::function<bool(const QUrl&)>;
-
     // While the pointer is over the link.
     static constexpr QColor kHoverColor {51, 153, 255};
     // Otherwise, after the last press opened the target.
@@ -29,21 +25,28 @@ public:
     // Otherwise: never opened, or the last press failed to open it.
     static constexpr QColor kNormalColor {0, 0, 255};
 
-    // Opens its target with a LinkOpener until another opener is set.
     HyperlinkBox(const QString& caption, const QUrl& target, QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
     QUrl target() const { return m_target; }
-    void setOpener(Opener opener);
 
-    // Does what pressing the left mouse button on the link does: opens the target, and draws
-    // in the visited colour after that worked, in the normal colour after it failed.
-    void openTarget();
+    // Does what pressing the left mouse button on the link does: emits pressed().
+    void press();
+
+    // How the last opening of the target went: true draws the link in the visited colour
+    // whenever the pointer is not over it, false in the normal colour. Never opened counts as
+    // false.
+    void setVisited(bool visited);
+    bool isVisited() const { return m_visited; }
 
     // The colour the caption is drawn in now.
     QColor textColor() const;
 
     QSize sizeHint() const override;
+
+signals:
+    // The target is to be opened.
+    void pressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,7 +57,6 @@ protected:
 private:
     QString m_caption;
     QUrl m_target;
-    Opener m_opener;
     bool m_hovered = false;
     bool m_visited = false;
 };

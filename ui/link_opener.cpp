@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/link_opener.h"
 
-#include <cstdio>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 #include <vector>
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 // GIO names a structure member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -23,6 +20,8 @@
 
 namespace pelmora {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct GObjectUnref
 {
@@ -51,28 +50,35 @@ private:
     int m_fd;
 };
 
-// Sends this process's standard error to /dev/null while it lives: GLib logs some failures of
-// a look-up or a start as warnings there, and the link tells a failure by its colour alone.
-class QuietStandardError
+// Drops what GLib logs for GIO while it lives: GIO logs some failures of a look-up or a start as
+// warnings, and the link tells a failure by its colour alone. Errors, which end the process, still
+// show.
+class QuietGio
 {
 public:
-    QuietStandardError()
+    QuietGio()
     {
-        std::fflush(stderr);
-        const FileDescriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-        if (m_saved.get() >= 0 && null.get() >= 0)
-            ::dup2(null.get(), STDERR_FILENO);
+        for (std::size_t i = 0; i < std::size(kDomains); ++i)
+            m_handlers[i] = g_log_set_handler(kDomains[i], kLevels, drop, nullptr);
     }
-    ~QuietStandardError()
+    ~QuietGio()
     {
-        if (m_saved.get() >= 0)
-            ::dup2(m_saved.get(), STDERR_FILENO);
+        for (std::size_t i = 0; i < std::size(kDomains); ++i)
+            g_log_remove_handler(kDomains[i], m_handlers[i]);
     }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    QuietGio(const QuietGio&) = delete;
+    QuietGio& operator=(const QuietGio&) = delete;
 
 private:
-    const FileDescriptor m_saved {::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)};
+    // GIO's own, and GLib's spawning beneath it.
+    static constexpr const char* kDomains[] = {"GLib-GIO", "GLib"};
+    static constexpr auto kLevels =
+        GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                       G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+
+    static void drop(const gchar*, GLogLevelFlags, const gchar*, gpointer) { }
+
+    guint m_handlers[std::size(kDomains)] {};
 };
 
 const char* const kHtmlType = "text/html";
@@ -80,7 +86,7 @@ const char* const kHtmlType = "text/html";
 // The desktop's default program for the address, or none.
 GObjectPtr<GAppInfo> defaultHandler(const QUrl& url)
 {
-    const QuietStandardError quiet;
+    const QuietGio quiet;
     if (url.isLocalFile()) {
         const GObjectPtr<GFile> file(
             g_file_new_for_path(QFile::encodeName(url.toLocalFile()).constData()));
@@ -92,7 +98,7 @@ GObjectPtr<GAppInfo> defaultHandler(const QUrl& url)
 
 GObjectPtr<GAppInfo> defaultHtmlApplication(bool mustTakeAddresses)
 {
-    const QuietStandardError quiet;
+    const QuietGio quiet;
     return GObjectPtr<GAppInfo>(g_app_info_get_default_for_type(kHtmlType, mustTakeAddresses));
 }
 
@@ -101,58 +107,124 @@ void collectPid(GDesktopAppInfo*, GPid pid, gpointer pids)
     static_cast<std::vector<GPid>*>(pids)->push_back(pid);
 }
 
-// Starts the program with the address and watches what it does.
-bool launch(GAppInfo* application, const QByteArray& uri)
+} // namespace
+
+struct LinkOpener::Pending
 {
-    GList uris {const_cast<char*>(uri.constData()), nullptr, nullptr};
+    explicit Pending(const QUrl& address)
+        : url(address)
+    { }
+
+    const QUrl url;
+    const QByteArray uri = url.toEncoded();
+    GObjectPtr<GAppInfo> handler;
+    GObjectPtr<GAppInfo> html;
+    // The started programs not yet decided on, and whether none of those decided failed.
+    int undecided = 0;
+    bool opened = true;
+};
+
+LinkOpener::LinkOpener(QObject* parent, std::chrono::milliseconds verdictTime)
+    : QObject(parent)
+    , m_verdictTime(verdictTime)
+{ }
+
+LinkOpener::~LinkOpener() = default;
+
+void LinkOpener::open(const QUrl& url)
+{
+    if (m_pending)
+        return;
+    m_pending = std::make_unique<Pending>(url);
+    if (!url.isValid() || url.isRelative() ||
+        (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())) {
+        finishLater(false);
+        return;
+    }
+    m_pending->handler = defaultHandler(url);
+    if (m_pending->handler)
+        launch(m_pending->handler.get(), false);
+    else
+        tryFallback();
+}
+
+void LinkOpener::finishLater(bool opened)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, opened] {
+            m_pending.reset();
+            emit finished(opened);
+        },
+        Qt::QueuedConnection);
+}
+
+// Starts the program with the address and watches what it does.
+void LinkOpener::launch(GAppInfo* application, bool isFallback)
+{
+    GList uris {const_cast<char*>(m_pending->uri.constData()), nullptr, nullptr};
     if (!G_IS_DESKTOP_APP_INFO(application)) {
         // Not from a desktop entry, so GIO's word is all there is to go by.
-        const QuietStandardError quiet;
-        return g_app_info_launch_uris(application, &uris, nullptr, nullptr);
+        const QuietGio quiet;
+        const bool opened = g_app_info_launch_uris(application, &uris, nullptr, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this, opened, isFallback] { launched(opened, isFallback); },
+            Qt::QueuedConnection);
+        return;
     }
 
     const FileDescriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
     const GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
     std::vector<GPid> started;
-    gboolean launched = FALSE;
+    gboolean spawned = FALSE;
     {
-        const QuietStandardError quiet;
+        const QuietGio quiet;
         // Not reaped by GLib, so that the exit status is ours to read.
-        launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        spawned = g_desktop_app_info_launch_uris_as_manager_with_fds(
             G_DESKTOP_APP_INFO(application), &uris, context.get(),
             GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
             collectPid, &started, null.get(), null.get(), null.get(), nullptr);
     }
-    bool opened = launched;
-    for (const GPid pid : started) {
-        const auto limit = launched ? LinkOpener::kVerdictTime : std::chrono::milliseconds(0);
-        if (WatchChildProcess(pid, limit) == ChildOutcome::Failed)
-            opened = false;
+    // A program started by a launch that failed only needs reaping.
+    const auto limit = spawned ? m_verdictTime : 0ms;
+    m_pending->undecided = int(started.size());
+    m_pending->opened = spawned;
+    if (started.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, isFallback] { launched(m_pending->opened, isFallback); },
+            Qt::QueuedConnection);
+        return;
     }
-    return opened;
+    for (const GPid pid : started) {
+        auto* watch = new ChildProcessWatch(pid, limit, ChildEndSignal::ProcessDescriptor, this);
+        connect(watch, &ChildProcessWatch::finished, this,
+                [this, watch, isFallback](ChildOutcome outcome) {
+                    watch->deleteLater();
+                    if (outcome == ChildOutcome::Failed)
+                        m_pending->opened = false;
+                    if (--m_pending->undecided == 0)
+                        launched(m_pending->opened, isFallback);
+                });
+    }
 }
 
-} // namespace
-
-bool LinkOpener::open(const QUrl& url) const
+void LinkOpener::launched(bool opened, bool isFallback)
 {
-    // The event loop runs while a started program is watched, so a second press can come in.
-    static bool s_opening = false;
-    if (s_opening || !url.isValid() || url.isRelative())
-        return false;
-    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
-        return false;
-    s_opening = true;
-    const auto done = qScopeGuard([] { s_opening = false; });
+    if (opened || isFallback)
+        finishLater(opened);
+    else
+        tryFallback();
+}
 
-    const QByteArray uri = url.toEncoded();
-    const GObjectPtr<GAppInfo> handler = defaultHandler(url);
-    if (handler && launch(handler.get(), uri))
-        return true;
-    const GObjectPtr<GAppInfo> html = defaultHtmlApplication(!url.isLocalFile());
-    if (!html || (handler && g_app_info_equal(handler.get(), html.get())))
-        return false;
-    return launch(html.get(), uri);
+void LinkOpener::tryFallback()
+{
+    Pending& pending = *m_pending;
+    pending.html = defaultHtmlApplication(!pending.url.isLocalFile());
+    if (!pending.html ||
+        (pending.handler && g_app_info_equal(pending.handler.get(), pending.html.get())))
+        finishLater(false);
+    else
+        launch(pending.html.get(), true);
 }
 
 } // namespace pelmora

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
+#include <QObject>
 #include <QUrl>
+
+typedef struct _GAppInfo GAppInfo;
 
 namespace pelmora {
 
@@ -21,24 +25,51 @@ namespace pelmora {
 //
 // When a start counts as opened: GIO does not wait for the program it starts, and a launcher
 // that finds no browser exits at once with a non-zero status. So the started program is watched
-// for kVerdictTime, with the event loop running so that the window stays responsive. It failed when
-// it could not be started, or when it ends within that time with a non-zero exit status or by a
-// signal. It opened the address when it ends within that time with exit status 0 (a launcher that
-// handed the address to a running browser) or is still running when the time is up (a browser that
-// has started). An application that GIO activates over D-Bus instead of starting it counts as
-// opened once the request is sent: nothing further is told. A program that is still running is
-// never killed.
+// for the verdict time, while the event loop goes on. It failed when it could not be started, or
+// when it ends within that time with a non-zero exit status or by a signal. It opened the address
+// when it ends within that time with exit status 0 (a launcher that handed the address to a
+// running browser) or is still running when the time is up (a browser that has started). An
+// application that GIO activates over D-Bus instead of starting it counts as opened once the
+// request is sent: nothing further is told. A program that is still running is never killed,
+// also when the opener is destroyed before its verdict.
 //
-// While one open waits, a second one, asked for from the event loop that keeps running, fails at
-// once without starting anything. The started program's standard input, output and error are
-// /dev/null, and what GLib itself logs during the look-up and the start does not reach standard
-// error either.
-class LinkOpener
+// The started program's standard input, output and error are /dev/null, and what GIO itself logs
+// during the look-up and the start is dropped by a log handler of its own.
+class LinkOpener : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds kVerdictTime {1500};
 
-    bool open(const QUrl& url) const;
+    explicit LinkOpener(QObject* parent = nullptr,
+                        std::chrono::milliseconds verdictTime = kVerdictTime);
+    ~LinkOpener() override;
+
+    // Starts opening `url` and returns at once; finished() follows once, always from the event
+    // loop, also where the address could not even be tried. While an opening is pending another
+    // is ignored: it starts nothing and has no verdict of its own, since the page asked for is
+    // already on its way.
+    virtual void open(const QUrl& url);
+
+signals:
+    void finished(bool opened);
+
+protected:
+    // Ends the pending opening with its verdict, from the event loop; an opener that stands in
+    // for this one gives its verdicts through it.
+    void finishLater(bool opened);
+
+private:
+    struct Pending;
+
+    void launch(GAppInfo* application, bool isFallback);
+    void launched(bool opened, bool isFallback);
+    void tryFallback();
+
+    const std::chrono::milliseconds m_verdictTime;
+    // The opening under way, from open() to its verdict.
+    std::unique_ptr<Pending> m_pending;
 };
 
 } // namespace pelmora

@@ -23,6 +23,7 @@
 #include "ui/handler_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
+#include "ui/link_opener.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
 #include "ui/sunken_edge.h"
@@ -154,6 +155,9 @@ MainWindow::MainWindow()
             AtHandlerBoundary([this] { onCopyInputClicked(); }));
     connect(标签2, &LabelBox::leftButtonReleased, this,
             AtHandlerBoundary([this] { OpenSeparatorEditor(编辑框3, 标签2); }));
+    connect(超级链接框1, &HyperlinkBox::pressed, this,
+            AtHandlerBoundary([this] { onLinkPressed(); }));
+    setLinkOpener(new LinkOpener(this));
     // The editor's loss of focus is seen here, during the focus change itself.
     编辑框3->installEventFilter(this);
     auto* keys = new TextKeyFilter(this);
@@ -170,6 +174,19 @@ MainWindow::~MainWindow()
     // object has stopped being a MainWindow: no handler of this class may run then.
     编辑框3->removeEventFilter(this);
     disconnect(标签2, nullptr, this, nullptr);
+    disconnect(m_linkOpener, nullptr, this, nullptr);
+}
+
+void MainWindow::setLinkOpener(LinkOpener* opener)
+{
+    if (m_linkOpener) {
+        disconnect(m_linkOpener, nullptr, this, nullptr);
+        m_linkOpener->deleteLater();
+    }
+    m_linkOpener = opener;
+    m_linkOpener->setParent(this);
+    connect(m_linkOpener, &LinkOpener::finished, this,
+            [this](bool opened) noexcept { RunHandler([this, opened] { onLinkOpened(opened); }); });
 }
 
 void MainWindow::showAndActivate()
@@ -232,6 +249,16 @@ void MainWindow::onCopyOutputClicked()
 void MainWindow::onCopyInputClicked()
 {
     CopyTextToClipboard(GetText(编辑框1));
+}
+
+void MainWindow::onLinkPressed()
+{
+    m_linkOpener->open(超级链接框1->target());
+}
+
+void MainWindow::onLinkOpened(bool opened)
+{
+    超级链接框1->setVisited(opened);
 }
 
 } // namespace pelmora

@@ -11,6 +11,7 @@ namespace pelmora {
 
 class HyperlinkBox;
 class LabelBox;
+class LinkOpener;
 
 // The one window of the program, 窗口: the input box above, the output box below, the
 // separator and the buttons between them, and the credit line and the author link at the
@@ -38,6 +39,9 @@ class LabelBox;
 // editor closes it and stores the separator, except to the editor's own context menu. Buttons take
 // the focus at the press, so a click on "转换" while the editor is open converts with the separator
 // just typed. "↓复制" and "↑复制" copy the whole output or input box to the clipboard.
+//
+// Pressing the author link starts opening the about page and returns; the link turns to the
+// visited colour once the page has been opened, or back to the normal one when it could not be.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -52,6 +56,11 @@ public:
 
     // Shows the window in its normal state and makes it the active window.
     void showAndActivate();
+
+    // Opens the author link's page from now on, instead of the desktop's own program through a
+    // LinkOpener; the window takes it over. An opening the former opener had under way is
+    // dropped, verdict and all.
+    void setLinkOpener(LinkOpener* opener);
 
     // The controls, in creation order: each is stacked above the ones before it and follows
     // them in the focus chain. Public, like the members of a form that Qt Designer generates,
@@ -81,6 +90,11 @@ private:
     // 按钮2 and 按钮3, clicked.
     void onCopyOutputClicked();
     void onCopyInputClicked();
+    // 超级链接框1, pressed, and the verdict on opening its page.
+    void onLinkPressed();
+    void onLinkOpened(bool opened);
+
+    LinkOpener* m_linkOpener = nullptr;
 };
 
 } // namespace pelmora

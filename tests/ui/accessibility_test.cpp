@@ -21,6 +21,7 @@
 #include "ui/gbk_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
+#include "ui/link_opener.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
 
@@ -70,6 +71,26 @@ QString statesOf(const QAccessibleInterface* iface)
     return states.join(u',');
 }
 
+// Opens nothing: records what it was asked to open and gives the verdict it was told.
+class RecordingOpener : public LinkOpener
+{
+public:
+    explicit RecordingOpener(bool opens)
+        : m_opens(opens)
+    { }
+
+    void open(const QUrl& url) override
+    {
+        opened << url;
+        finishLater(m_opens);
+    }
+
+    QList<QUrl> opened;
+
+private:
+    const bool m_opens;
+};
+
 } // namespace
 
 // The window as assistive technology sees it, through Qt's accessibility interfaces, on the
@@ -91,6 +112,8 @@ private slots:
     void buttonPressStoresTheTypedSeparatorFirst();
     void separatorLabelIsNamedByItsCaption_data();
     void separatorLabelIsNamedByItsCaption();
+    void aNameGivenToAControlIsItsName_data();
+    void aNameGivenToAControlIsItsName();
     void linkPressOpensTheTarget_data();
     void linkPressOpensTheTarget();
     void textChangesAreAnnounced_data();
@@ -305,6 +328,31 @@ void AccessibilityTest::separatorLabelIsNamedByItsCaption()
     QCOMPARE(nameChanged, announced);
 }
 
+void AccessibilityTest::aNameGivenToAControlIsItsName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("given");
+
+    QTest::newRow("标签1") << "标签1"
+                           << "分隔符标题";
+    QTest::newRow("标签3") << "标签3"
+                           << "作者";
+    QTest::newRow("超级链接框1") << "超级链接框1"
+                                 << "作者主页";
+}
+
+// The window, or a later version of it, may name a control otherwise than by its caption.
+void AccessibilityTest::aNameGivenToAControlIsItsName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, given);
+
+    QWidget* widget = control(name);
+    QVERIFY(widget);
+    widget->setAccessibleName(given);
+    QCOMPARE(describe(widget)->text(QAccessible::Name), given);
+}
+
 void AccessibilityTest::linkPressOpensTheTarget_data()
 {
     QTest::addColumn<bool>("opens");
@@ -320,11 +368,8 @@ void AccessibilityTest::linkPressOpensTheTarget()
     QFETCH(QColor, colour);
 
     HyperlinkBox* link = m_window->超级链接框1;
-    QList<QUrl> opened;
-    link->setOpener([&](const QUrl& url) {
-        opened << url;
-        return opens;
-    });
+    auto* opener = new RecordingOpener(opens);
+    m_window->setLinkOpener(opener);
     QAccessibleInterface* iface = describe(link);
     QCOMPARE(iface->text(QAccessible::Description), link->target().toDisplayString());
     QCOMPARE(iface->text(QAccessible::Value), link->target().toDisplayString());
@@ -333,8 +378,8 @@ void AccessibilityTest::linkPressOpensTheTarget()
 
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    QCOMPARE(opened, QList<QUrl>({link->target()}));
-    QCOMPARE(link->textColor(), colour);
+    QCOMPARE(opener->opened, QList<QUrl>({link->target()}));
+    QTRY_COMPARE(link->textColor(), colour);
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include "ui/child_process_watch.h"
 
@@ -35,6 +35,21 @@ bool isGone(pid_t pid)
     return ::kill(pid, 0) == -1 && errno == ESRCH; // a zombie still answers
 }
 
+// Watches the child and waits for the one outcome, which must not come from inside the
+// constructor.
+std::optional<ChildOutcome> watch(pid_t pid, std::chrono::milliseconds limit,
+                                  ChildEndSignal signal = ChildEndSignal::ProcessDescriptor)
+{
+    ChildProcessWatch watch(pid, limit, signal);
+    QSignalSpy outcomes(&watch, &ChildProcessWatch::finished);
+    if (!outcomes.isEmpty() || !outcomes.wait(10000))
+        return std::nullopt;
+    QTest::qWait(50);
+    if (outcomes.size() != 1)
+        return std::nullopt;
+    return outcomes.at(0).at(0).value<ChildOutcome>();
+}
+
 } // namespace
 
 class ChildProcessWatchTest : public QObject
@@ -47,6 +62,7 @@ private slots:
     void childStillRunningIsReapedWhenItEnds_data();
     void childStillRunningIsReapedWhenItEnds();
     void processNotOursCountsAsSucceeded();
+    void childOfAWatchDestroyedEarlyIsReapedWhenItEnds();
 };
 
 void ChildProcessWatchTest::outcomeFollowsHowTheChildEnds_data()
@@ -80,7 +96,7 @@ void ChildProcessWatchTest::outcomeFollowsHowTheChildEnds()
     QVERIFY(pid > 0);
     if (script == "exit 5")
         QTest::qWait(200);
-    QCOMPARE(WatchChildProcess(pid, 5s, signal), outcome);
+    QCOMPARE(watch(pid, 5s, signal), outcome);
     QVERIFY(isGone(pid));
 }
 
@@ -91,18 +107,14 @@ void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds_data()
     QTest::newRow("polling") << ChildEndSignal::Polling;
 }
 
-// The event loop runs during the watch; the child is not killed at its end, and is reaped once it
-// ends later.
+// The child is not killed at the watch's end, and is reaped once it ends later.
 void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds()
 {
     QFETCH(ChildEndSignal, signal);
 
     const pid_t pid = startShell("exec sleep 30");
     QVERIFY(pid > 0);
-    bool loopRan = false;
-    QTimer::singleShot(50, this, [&loopRan] { loopRan = true; });
-    QCOMPARE(WatchChildProcess(pid, 300ms, signal), ChildOutcome::StillRunning);
-    QVERIFY(loopRan);
+    QCOMPARE(watch(pid, 300ms, signal), ChildOutcome::StillRunning);
     QCOMPARE(::kill(pid, 0), 0);
 
     QCOMPARE(::kill(pid, SIGKILL), 0);
@@ -111,7 +123,23 @@ void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds()
 
 void ChildProcessWatchTest::processNotOursCountsAsSucceeded()
 {
-    QCOMPARE(WatchChildProcess(::getppid(), 100ms), ChildOutcome::Succeeded);
+    QCOMPARE(watch(::getppid(), 100ms), ChildOutcome::Succeeded);
+}
+
+// The window closes while a started browser is watched: the browser goes on, and is no zombie
+// once it ends.
+void ChildProcessWatchTest::childOfAWatchDestroyedEarlyIsReapedWhenItEnds()
+{
+    const pid_t pid = startShell("exec sleep 30");
+    QVERIFY(pid > 0);
+    {
+        ChildProcessWatch watch(pid, 5s);
+        QTest::qWait(50);
+    }
+    QCOMPARE(::kill(pid, 0), 0);
+
+    QCOMPARE(::kill(pid, SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 5000);
 }
 
 } // namespace pelmora

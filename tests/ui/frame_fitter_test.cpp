@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
+#include <cstdint>
+#include <xcb/xcb.h>
+
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include "tests/ui/quiet_platform.h"
 #include "ui/frame_fitter.h"
-#include "ui/main_window.h"
 
 namespace pelmora {
 namespace {
 
-constexpr QSize kOuter = MainWindow::kOuterSize;
-constexpr QSize kMinimum = MainWindow::kMinimumClientSize;
+// The main window's: its outer size, and the client area its controls need.
+constexpr QSize kOuter {599, 444};
+constexpr QSize kMinimum {576, 416};
 
 // Where the frame's top-left corner goes when a window of this outer size is centred.
 QPoint centredFrame(const QWidget& window, const QSize& outer)
@@ -99,6 +104,40 @@ QRect stepOnTheWay(Step step, const QRect& before, const QRect& asked)
 const QMargins kTwelvePoints(1, 26, 1, 1);
 const QMargins kTwentyPoints(1, 40, 1, 1);
 const QMargins kEightPoints(1, 20, 1, 1);
+
+// How the window manager's answer to a placement reaches the fitter: through placementAnswered,
+// or as a configure notice of the X server's, stamped with a sequence number relative to the
+// fitter's request.
+enum class Answer { Told, SentNotice, LaterSentNotice, EarlierSentNotice, ServerNotice };
+
+// Hands the fitters a configure notice for the window as the X server would, after the fitter
+// has just asked for a placement. That request is the last one made, so its number is one below
+// the next.
+bool sendConfigureNotice(QWidget& window, Answer answer)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_get_input_focus_cookie_t next = xcb_get_input_focus(connection);
+    xcb_discard_reply(connection, next.sequence);
+    const auto asked = std::uint16_t(next.sequence - 1);
+
+    xcb_configure_notify_event_t notice {};
+    notice.response_type = XCB_CONFIGURE_NOTIFY;
+    if (answer != Answer::ServerNotice)
+        notice.response_type |= 0x80; // sent by a client: the window manager
+    notice.sequence = asked;
+    if (answer == Answer::LaterSentNotice)
+        notice.sequence = std::uint16_t(asked + 3);
+    else if (answer == Answer::EarlierSentNotice)
+        notice.sequence = std::uint16_t(asked - 1);
+    notice.event = notice.window = xcb_window_t(window.winId());
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &notice,
+                                                            &result);
+    return true;
+}
 
 } // namespace
 
@@ -296,25 +335,45 @@ void FrameFitterTest::stepsOnTheWayAreNotMoves()
 void FrameFitterTest::aPlacementTheWindowManagerChangesIsKept_data()
 {
     QTest::addColumn<QPoint>("shift");
-    QTest::newRow("kept lower on the screen") << QPoint(0, 50);
-    QTest::newRow("kept off the left edge") << QPoint(30, 0);
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("kept"); // false: the new place is a step on the way, not the answer
+
+    QTest::newRow("kept lower on the screen") << QPoint(0, 50) << Answer::Told << true;
+    QTest::newRow("kept off the left edge") << QPoint(30, 0) << Answer::Told << true;
+    // How the answer comes on X11: as the window manager's configure notice, which the fitter
+    // hears of from the X server itself. Needs an X server.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QTest::newRow("sent notice, stamped with the request's number")
+        << QPoint(0, 50) << Answer::SentNotice << true;
+    QTest::newRow("sent notice, stamped later") << QPoint(0, 50) << Answer::LaterSentNotice << true;
+    QTest::newRow("sent notice, stamped before the request")
+        << QPoint(0, 50) << Answer::EarlierSentNotice << false;
+    QTest::newRow("the X server's own notice") << QPoint(0, 50) << Answer::ServerNotice << false;
 }
 
 void FrameFitterTest::aPlacementTheWindowManagerChangesIsKept()
 {
     QFETCH(QPoint, shift);
+    QFETCH(Answer, answer);
+    QFETCH(bool, kept);
 
     ManagedWindow managed;
+    if (answer != Answer::Told)
+        managed.window.winId(); // so that the fitter asks the X server itself
     managed.frameAndDragAside(kTwelvePoints);
     managed.redraw(kTwentyPoints, true);
 
     // The window manager puts the client area elsewhere than asked, and says that it is done.
     const QRect elsewhere = managed.window.geometry().translated(shift);
-    managed.fitter.placementAnswered();
+    if (answer == Answer::Told)
+        managed.fitter.placementAnswered();
+    else
+        QVERIFY(sendConfigureNotice(managed.window, answer));
     managed.showClient(elsewhere);
     managed.redraw(kTwelvePoints, true);
 
-    QCOMPARE(managed.frameCorner(), kAside + shift);
+    QCOMPARE(managed.frameCorner(), kept ? kAside + shift : kAside);
 }
 
 } // namespace pelmora

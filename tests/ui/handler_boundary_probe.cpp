@@ -23,6 +23,7 @@
 #include "ui/fatal_error_box.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
+#include "ui/link_opener.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
 
@@ -57,6 +58,13 @@ public:
 
 private:
     QEvent::Type m_type;
+};
+
+// Runs out of memory as it starts opening an address.
+class FailingOpener : public pelmora::LinkOpener
+{
+public:
+    void open(const QUrl&) override { throwBadAlloc(); }
 };
 
 // Describes the error box once it is up, then closes it.
@@ -106,7 +114,7 @@ int main(int argc, char* argv[])
         window.标签2->installEventFilter(new FailingFilter(QEvent::Show, &window));
         QTest::mouseClick(window.编辑框1, Qt::LeftButton);
     } else if (scenario == QLatin1String("open-link")) {
-        window.超级链接框1->setOpener([](const QUrl&) -> bool { throw std::bad_alloc(); });
+        window.setLinkOpener(new FailingOpener);
         QTest::mousePress(window.超级链接框1, Qt::LeftButton);
     } else {
         return 2;

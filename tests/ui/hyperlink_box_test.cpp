@@ -14,8 +14,8 @@ namespace {
 
 const QUrl kTarget(QStringLiteral("https://pelmora.example/about"));
 
-// A small window holding a focused line edit and the link, with an opener that records
-// what it was asked to open and answers as told.
+// A small window holding a focused line edit and the link, and in the part of the window that
+// opens the link's target, a stand-in that records each press and gives the verdict it is told.
 struct Scene
 {
     QWidget window;
@@ -28,9 +28,9 @@ struct Scene
     {
         link->setGeometry(20, 40, 72, 16);
         window.resize(120, 80);
-        link->setOpener([this](const QUrl& url) {
-            opened << url;
-            return opens;
+        QObject::connect(link, &HyperlinkBox::pressed, &window, [this] {
+            opened << link->target();
+            link->setVisited(opens);
         });
     }
 };
@@ -90,7 +90,7 @@ void HyperlinkBoxTest::hover(bool over)
 
 void HyperlinkBoxTest::colourFollowsTheState_data()
 {
-    QTest::addColumn<QList<bool>>("presses"); // each: whether the opener succeeds
+    QTest::addColumn<QList<bool>>("presses"); // each: whether the target was opened
     QTest::addColumn<bool>("over");
     QTest::addColumn<QColor>("colour");
 

@@ -13,6 +13,9 @@ namespace {
 const QString kWebAddress = QStringLiteral("https://pelmora.test/about?a=1&b=2#top");
 const QString kNormal = QStringLiteral("#0000ff");
 const QString kVisited = QStringLiteral("#800000");
+// For a stand-in that keeps running: the verdict is given when the time is up, and a test need
+// not wait out the opener's own.
+const QStringList kShortVerdictTime = {QStringLiteral("--verdict-time"), QStringLiteral("200")};
 
 // What a stand-in program does when the link starts it. It first writes down its name and the
 // address it was given, and says something on standard output and standard error, which must
@@ -86,9 +89,13 @@ public:
         QByteArray errors;
     };
 
-    Run pressLink(const QString& address, const QStringList& options = {}) const
+    // `variables`: more of the environment, as NAME=VALUE.
+    Run pressLink(const QString& address, const QStringList& options = {},
+                  const QStringList& variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), path("home"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
@@ -168,7 +175,9 @@ private slots:
 
 void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
 {
-    // The address: "web", "page" (a local page that exists) or "missing page".
+    // The address: "web", "page" (a local page that exists), "missing page", or "page, GIO
+    // warns" (a local page, with GIO told to use a file system module that does not exist, which
+    // it warns of as it looks the page's program up).
     QTest::addColumn<QString>("address");
     // What the default program for https addresses and the one for HTML do: see the stand-in;
     // empty where there is none; "the same" makes the first program the HTML default too.
@@ -212,6 +221,9 @@ void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
     QTest::newRow("local page fails to open") << "page"
                                               << "opens"
                                               << "fails" << kNormal << html;
+    QTest::newRow("GIO's warnings stay off standard error") << "page, GIO warns"
+                                                            << "opens"
+                                                            << "opens" << kVisited << html;
     QTest::newRow("missing local page") << "missing page"
                                         << "opens"
                                         << "opens" << kNormal << none;
@@ -240,12 +252,15 @@ void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback()
     desktop.setDefaults(defaults);
 
     QString url = kWebAddress;
-    if (address == QLatin1String("page"))
+    QStringList variables;
+    if (address == QLatin1String("page, GIO warns"))
+        variables << QStringLiteral("GIO_USE_VFS=no-such-module");
+    if (address.startsWith(QLatin1String("page")))
         url = QUrl::fromLocalFile(desktop.path("page/about.html")).toString(QUrl::FullyEncoded);
     else if (address == QLatin1String("missing page"))
         url = QUrl::fromLocalFile(desktop.path("page/gone.html")).toString(QUrl::FullyEncoded);
 
-    const FakeDesktop::Run run = desktop.pressLink(url);
+    const FakeDesktop::Run run = desktop.pressLink(url, {}, variables);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + colour});
     QStringList calls;
@@ -263,17 +278,17 @@ void LinkOpenerTest::programStillRunningIsLeftRunning()
     desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
                          QStringLiteral("text/html=html.desktop")});
 
-    const FakeDesktop::Run run = desktop.pressLink(kWebAddress);
+    const FakeDesktop::Run run = desktop.pressLink(kWebAddress, kShortVerdictTime);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + kVisited});
+    // The stand-in may not have got as far as writing its number by the verdict.
+    QTRY_VERIFY(desktop.runningHandler() > 0);
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
-    const qint64 pid = desktop.runningHandler();
-    QVERIFY(pid > 0);
-    QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
+    QCOMPARE(::kill(static_cast<pid_t>(desktop.runningHandler()), 0), 0);
 }
 
-// The event loop runs while the started program is watched; a press meanwhile opens nothing
-// more, and the first press still decides the colour.
+// A press returns before the verdict; a press meanwhile opens nothing more, and the first press
+// still decides the colour.
 void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
 {
     FakeDesktop desktop;
@@ -282,12 +297,14 @@ void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
     desktop.setDefaults({QStringLiteral("x-scheme-handler/https=web.desktop"),
                          QStringLiteral("text/html=html.desktop")});
 
-    const FakeDesktop::Run run =
-        desktop.pressLink(kWebAddress, {QStringLiteral("--press-again-while-waiting")});
+    const FakeDesktop::Run run = desktop.pressLink(
+        kWebAddress,
+        QStringList {QStringLiteral("--press-again-while-waiting")} + kShortVerdictTime);
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output,
              QStringList({QStringLiteral("while waiting: ") + kNormal,
                           QStringLiteral("after the press: ") + kVisited}));
+    QTRY_VERIFY(desktop.runningHandler() > 0);
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
 }
 

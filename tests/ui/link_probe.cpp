@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: MIT
-// Shows an author link with its own opener, presses it, and reports on standard output the
-// colour the link is drawn in afterwards with the pointer elsewhere. Run it in a process of its
-// own for each desktop set up through the XDG variables: GIO reads those once per process.
+// Shows an author link wired to a link opener as the window wires them, presses it, and reports
+// on standard output the colour the link is drawn in once the opener's verdict has come, with the
+// pointer elsewhere. Run it in a process of its own for each desktop set up through the XDG
+// variables: GIO reads those once per process.
 //
-//   link_probe ADDRESS [--press-again-while-waiting]
+//   link_probe ADDRESS [--press-again-while-waiting] [--verdict-time MILLISECONDS]
 //
-// With --press-again-while-waiting a timer presses the link a second time 200 ms into the wait,
-// and reports that it ran and the link's colour then.
+// With --press-again-while-waiting the link is pressed a second time as soon as the first press
+// has returned, before the verdict, and the probe reports the link's colour then. The verdict
+// time is the opener's own unless given.
 
+#include <chrono>
 #include <cstdio>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include "tests/ui/quiet_platform.h"
 #include "ui/hyperlink_box.h"
+#include "ui/link_opener.h"
 
 namespace {
 
@@ -34,25 +38,39 @@ int main(int argc, char* argv[])
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2)
         return 2;
+    std::chrono::milliseconds verdictTime = pelmora::LinkOpener::kVerdictTime;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--verdict-time"));
+        at > 0 && at + 1 < arguments.size())
+        verdictTime = std::chrono::milliseconds(arguments.at(at + 1).toInt());
 
     QWidget window;
     window.resize(120, 60);
     auto* link = new pelmora::HyperlinkBox(QStringLiteral("关于作者"),
                                            QUrl(arguments.at(1), QUrl::StrictMode), &window);
     link->setGeometry(20, 20, 72, 16);
+    auto* opener = new pelmora::LinkOpener(&window, verdictTime);
+    QObject::connect(link, &pelmora::HyperlinkBox::pressed, opener,
+                     [link, opener] { opener->open(link->target()); });
+    QObject::connect(opener, &pelmora::LinkOpener::finished, link,
+                     &pelmora::HyperlinkBox::setVisited);
+    QSignalSpy verdicts(opener, &pelmora::LinkOpener::finished);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
 
-    if (arguments.contains(QStringLiteral("--press-again-while-waiting"))) {
-        QTimer::singleShot(200, link, [link] {
-            QTest::mousePress(link, Qt::LeftButton);
-            QTest::mouseRelease(link, Qt::LeftButton);
-            print(QStringLiteral("while waiting: ") + link->textColor().name());
-        });
-    }
     QTest::mousePress(link, Qt::LeftButton);
     QTest::mouseRelease(link, Qt::LeftButton);
+    if (arguments.contains(QStringLiteral("--press-again-while-waiting"))) {
+        QTest::mousePress(link, Qt::LeftButton);
+        QTest::mouseRelease(link, Qt::LeftButton);
+        print(QStringLiteral("while waiting: ") + link->textColor().name());
+    }
+    if (!verdicts.wait(20000))
+        return 4;
+    // A second verdict, had the second press been taken, comes soon after the first.
+    QTest::qWait(100);
+    if (verdicts.size() != 1)
+        return 5;
     print(QStringLiteral("after the press: ") + link->textColor().name());
     return 0;
 }

@@ -18,12 +18,14 @@
 #include "core/reading_table.h"
 #include "tests/ui/quiet_platform.h"
 #include "tests/ui/rendering.h"
+#include "ui/about_page.h"
 #include "ui/control_text.h"
 #include "ui/credits.h"
 #include "ui/desktop_look.h"
 #include "ui/gbk_boundary.h"
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
+#include "ui/link_opener.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
 
@@ -45,6 +47,16 @@ QString shownText(const QWidget* control)
         return link->caption();
     return QStringLiteral("<unknown control>");
 }
+
+// Opens nothing: records what it was asked to open, and gives a verdict when the test says.
+class ControlledOpener : public LinkOpener
+{
+public:
+    void open(const QUrl& url) override { opened << url; }
+    void decide(bool verdict) { finishLater(verdict); }
+
+    QList<QUrl> opened;
+};
 
 QStringList namesOf(const QList<QWidget*>& controls)
 {
@@ -98,6 +110,8 @@ private slots:
     void convert_data();
     void convert();
     void megabytePasteConvertsWithoutLoss();
+    void authorLinkTakesItsColourFromTheVerdict_data();
+    void authorLinkTakesItsColourFromTheVerdict();
 
 private:
     void showAndWait();
@@ -351,9 +365,8 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
 
     // The link's colour after an opening, with the pointer elsewhere.
     HyperlinkBox visitedLink(QStringLiteral("关于作者"), QUrl(), m_window.get());
-    visitedLink.setOpener([](const QUrl&) { return true; });
     visitedLink.setGeometry(m_window->超级链接框1->geometry());
-    QTest::mousePress(&visitedLink, Qt::LeftButton);
+    visitedLink.setVisited(true);
     QCOMPARE(visitedLink.textColor(), HyperlinkBox::kVisitedColor);
 
     const std::pair<QWidget*, QColor> captions[] = {
@@ -821,6 +834,48 @@ void MainWindowTest::megabytePasteConvertsWithoutLoss()
 
     QCOMPARE(m_window->编辑框1->toPlainText(), pasted);
     QCOMPARE(m_window->编辑框2->toPlainText(), expected);
+}
+
+void MainWindowTest::authorLinkTakesItsColourFromTheVerdict_data()
+{
+    QTest::addColumn<QList<bool>>("verdicts"); // one per press: whether the page was opened
+    QTest::addColumn<QColor>("colour"); // with the pointer elsewhere
+
+    const QColor normal(0, 0, 255);
+    const QColor visited(128, 0, 0);
+    QTest::newRow("opened") << QList<bool>({true}) << visited;
+    QTest::newRow("failed") << QList<bool>({false}) << normal;
+    QTest::newRow("opened, then failed") << QList<bool>({true, false}) << normal;
+    QTest::newRow("failed, then opened") << QList<bool>({false, true}) << visited;
+}
+
+// The press asks for the about page and returns; the colour changes only with the verdict.
+void MainWindowTest::authorLinkTakesItsColourFromTheVerdict()
+{
+    QFETCH(QList<bool>, verdicts);
+    QFETCH(QColor, colour);
+
+    showAndWait();
+    auto* opener = new ControlledOpener;
+    m_window->setLinkOpener(opener);
+    HyperlinkBox* link = m_window->超级链接框1;
+    QList<QUrl> asked;
+    for (const bool opened : verdicts) {
+        QTest::mouseMove(link, link->rect().center());
+        QTest::mousePress(link, Qt::LeftButton);
+        QTest::mouseRelease(link, Qt::LeftButton);
+        asked << AboutPageUrl();
+        QCOMPARE(opener->opened, asked);
+        QTest::mouseMove(m_window.get(), QPoint(5, 5));
+        const QColor before = link->textColor();
+        QApplication::processEvents();
+        QCOMPARE(link->textColor(), before);
+
+        opener->decide(opened);
+        QTRY_COMPARE(link->isVisited(), opened);
+    }
+    QCOMPARE(link->textColor(), colour);
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);
 }
 
 } // namespace pelmora
