@@ -42,6 +42,8 @@ public:
 
     // The colour the caption is drawn in now.
     QColor textColor() const;
+    // Whether the last press opened the target: the visited state of a web page's link.
+    bool isVisited() const { return m_visited; }
 
     QSize sizeHint() const override;
 
