@@ -13,6 +13,7 @@
 // After the table it prints the goal: the wrapping layout no slower than the stock one.
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -128,11 +129,9 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
                 continue;
+            // Typing/<layout>/<KiB>, without what Google Benchmark appends.
             std::string runName = run.benchmark_name();
-            for (const std::string_view suffix : {"_median", "/manual_time"}) {
-                if (runName.ends_with(suffix))
-                    runName.resize(runName.size() - suffix.size());
-            }
+            runName.resize(std::min(runName.size(), runName.find("/iterations:")));
             m_seconds[runName] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);

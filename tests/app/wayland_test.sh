@@ -6,7 +6,8 @@
 #
 #   wayland_test.sh PELMORA
 #
-# Every way the compositor changes the window's state leaves the program running: weston's
+# Without the plugin, the start-up message names its package. With it, every way the
+# compositor changes the window's state leaves the program running: weston's
 # maximise and fullscreen keys (Super+Shift+M, Super+Shift+F), each twice, and the maximise
 # button of the title bar. The window takes each size it is given, asks to be normal again and
 # returns to its own size; at the end Esc closes it with exit code 0, and the compositor never
@@ -72,6 +73,18 @@ wait_for_own_size() {
 for tool in Xvfb xdotool weston; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
+
+# Without Qt's Wayland plugin (a copy of the program whose qt.conf points at no plugins at all)
+# the one line on standard error names the package that brings it.
+mkdir "$work/no-plugins"
+cp "$program" "$work/no-plugins/pelmora"
+printf '[Paths]\nPlugins=%s\n' "$work/no-plugins/none" >"$work/no-plugins/qt.conf"
+status=0
+QT_QPA_PLATFORM=wayland "$work/no-plugins/pelmora" 2>"$work/no-plugin.log" || status=$?
+[ "$status" -eq 255 ] || fail "without the Wayland plugin: exit code $status"
+grep -q 'install the package qt6-wayland' "$work/no-plugin.log" ||
+    fail "without the Wayland plugin: $(cat "$work/no-plugin.log")"
+rm "$work/no-plugin.log"
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!

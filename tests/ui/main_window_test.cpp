@@ -206,7 +206,8 @@ void MainWindowTest::controls_data()
     QTest::newRow("编辑框3") << "编辑框3" << line << QRect(72, 192, 64, 24) << "" << true << false;
     QTest::newRow("标签1") << "标签1" << label << QRect(16, 192, 56, 24) << "分隔符：" << false
                            << true;
-    QTest::newRow("标签2") << "标签2" << label << QRect(72, 192, 64, 24) << "无" << false << true;
+    // A tab stop, the keyboard's way to the separator editor.
+    QTest::newRow("标签2") << "标签2" << label << QRect(72, 192, 64, 24) << "无" << true << true;
     QTest::newRow("按钮2") << "按钮2" << button << QRect(352, 184, 72, 32) << "↓复制" << true
                            << true;
     QTest::newRow("按钮3") << "按钮3" << button << QRect(424, 184, 72, 32) << "↑复制" << true
@@ -232,8 +233,13 @@ void MainWindowTest::controls()
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(shownText(control), text);
-    QCOMPARE(control->focusPolicy() == Qt::StrongFocus, tabStop);
+    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
     QCOMPARE(control->focusPolicy() == Qt::NoFocus, !tabStop);
+    // A label is reached by the keyboard only: a click on it opens the editor instead.
+    if (qobject_cast<const LabelBox*>(control))
+        QVERIFY(!(control->focusPolicy() & Qt::ClickFocus));
+    else if (tabStop)
+        QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(control->isVisible(), visible);
     QVERIFY(control->isEnabled());
     QCOMPARE(control->font(), PinnedFont(QApplication::font()));
