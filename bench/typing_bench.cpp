@@ -12,8 +12,8 @@
 //
 // After the table it prints the goal: the wrapping layout no slower than the stock one.
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
