@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -170,6 +171,12 @@ void SunkenEdgeTest::outerRingStandsOutOnEveryStyle()
     m_window.reset();
     const QPalette previousPalette = QApplication::palette();
     const QString previousStyle = QApplication::style()->name();
+    // The next tests get the style and the palette back, also after a failure here.
+    const auto restore = qScopeGuard([&] {
+        m_window.reset();
+        QApplication::setStyle(previousStyle);
+        QApplication::setPalette(previousPalette);
+    });
     QApplication::setStyle(style);
     QPalette desktop = QApplication::style()->standardPalette();
     if (darkDesktop) {
@@ -199,9 +206,6 @@ void SunkenEdgeTest::outerRingStandsOutOnEveryStyle()
                                     .arg(drawn.name(), face.name())));
         }
     }
-    m_window.reset();
-    QApplication::setStyle(previousStyle);
-    QApplication::setPalette(previousPalette);
 }
 
 void SunkenEdgeTest::edgeTakesNoInput()
