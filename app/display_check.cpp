@@ -3,8 +3,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace pelmora {
+
+QString NoDisplayMessage(const QString& cause)
+{
+    // Debian's packages of Qt's platform plugins.
+    static constexpr std::pair<const char*, const char*> kPluginPackages[] = {
+        {"wayland", "qt6-wayland"},
+        {"xcb", "libqt6gui6"},
+    };
+    QString message = QStringLiteral("pelmora: no usable display (%1); ").arg(cause.simplified());
+    for (const auto& [plugin, package] : kPluginPackages) {
+        const QString missing =
+            QStringLiteral("Could not find the Qt platform plugin \"%1").arg(QLatin1String(plugin));
+        if (cause.contains(missing)) {
+            return message +
+                QStringLiteral("the Qt platform plugin \"%1\" is not installed: install the "
+                               "package %2")
+                    .arg(QLatin1String(plugin), QLatin1String(package));
+        }
+    }
+    return message +
+        QStringLiteral("run it on a desktop, or point WAYLAND_DISPLAY or DISPLAY at a running "
+                       "Wayland compositor or X server");
+}
 
 DisplayCheck::DisplayCheck()
 {
@@ -56,9 +80,7 @@ void DisplayCheck::handleMessage(QtMsgType type, const QMessageLogContext& conte
             break;
         }
     }
-    const QByteArray line = "pelmora: no usable display (" + cause.simplified().toLocal8Bit() +
-        "); run it on a desktop, or point WAYLAND_DISPLAY or DISPLAY at a running Wayland "
-        "compositor or X server\n";
+    const QByteArray line = NoDisplayMessage(cause).toLocal8Bit() + '\n';
     std::fputs(line.constData(), stderr);
     std::_Exit(-1);
 }

@@ -19,6 +19,12 @@ namespace pelmora {
 // (its D-Bus and font threads start early), so messages may arrive from any thread at once;
 // one that arrives after the check has ended is passed on at once. Only one DisplayCheck may
 // live at a time.
+// The line that DisplayCheck writes when the toolkit gives up, for the platform plugin's own
+// message `cause`. Where the cause is a platform plugin that is not installed ("wayland" with
+// QT_QPA_PLATFORM=wayland on a machine without Qt's Wayland plugin), the line names the package
+// that brings it; otherwise it tells where a display is looked for.
+QString NoDisplayMessage(const QString& cause);
+
 class DisplayCheck
 {
 public:

@@ -32,6 +32,8 @@ TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils openbox fonts-wqy-microhei qt6
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
 # The validators of the installed files and of the package.
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
+# The window as a native Wayland client: the weston compositor and Qt's Wayland plugin.
+TEST_PACKAGES="$TEST_PACKAGES weston qt6-wayland"
 # clang-tidy checks the core (tools/tidy.sh).
 TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -24,6 +25,16 @@ constexpr QColor kRestingCaptionColours[] = {{0, 0, 0}, {0, 0, 255}, {128, 0, 0}
 constexpr QPalette::ColorRole kFaceRoles[] = {
     QPalette::Window, QPalette::WindowText, QPalette::Light, QPalette::Midlight,
     QPalette::Mid,    QPalette::Dark,       QPalette::Shadow};
+
+// The face, its text and the shades of its edges in Qt's own light palette, which a default
+// light desktop shows: a fallback face made by QPalette(kLightFace) would draw the inner edges in
+// black instead.
+constexpr std::pair<QPalette::ColorRole, QColor> kLightShades[] = {
+    {QPalette::Window, kLightFace},      {QPalette::WindowText, {0, 0, 0}},
+    {QPalette::Light, {255, 255, 255}},  {QPalette::Midlight, {202, 202, 202}},
+    {QPalette::Mid, {184, 184, 184}},    {QPalette::Dark, {159, 159, 159}},
+    {QPalette::Shadow, {118, 118, 118}},
+};
 
 double linear(int component)
 {
@@ -60,14 +71,34 @@ QPalette ReadablePalette(const QPalette& desktop)
         readable = readable && CarriesTheCaptionColours(desktop.color(group, QPalette::Window));
     if (readable)
         return desktop;
-    // A palette that Qt derives from one light button colour: black text and grey shades.
-    const QPalette light(kLightFace);
     QPalette palette = desktop;
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (const QPalette::ColorRole role : kFaceRoles)
-            palette.setColor(group, role, light.color(QPalette::Active, role));
+        for (const auto& [role, colour] : kLightShades)
+            palette.setColor(group, role, colour);
     }
     return palette;
+}
+
+QColor WithContrast(const QColor& colour, const QColor& face, double ratio)
+{
+    if (ContrastRatio(colour, face) >= ratio)
+        return colour;
+    const QColor rgb = colour.toRgb();
+    const auto scaled = [&](double factor) {
+        return QColor(qRound(rgb.red() * factor), qRound(rgb.green() * factor),
+                      qRound(rgb.blue() * factor));
+    };
+    // The contrast grows as the factor falls; the lightest factor that is enough.
+    double enough = 0;
+    double tooLight = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double middle = (enough + tooLight) / 2;
+        if (ContrastRatio(scaled(middle), face) >= ratio)
+            enough = middle;
+        else
+            tooLight = middle;
+    }
+    return scaled(enough);
 }
 
 QFont PinnedFont(const QFont& desktop)

@@ -29,10 +29,16 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // against this face. A face that is too dark fails with black, a mid grey with blue.
 bool CarriesTheCaptionColours(const QColor& face);
 
-// The desktop's palette where its face carries the captions' colours; otherwise the same
-// palette with the window's face, the text drawn on it and the shades of its edges taken from
-// kLightFace. The buttons, the boxes and the selection keep the desktop's colours either way.
+// The desktop's palette where its face carries the captions' colours in every colour group
+// (active, inactive, disabled); otherwise the same palette with the window's face, the text
+// drawn on it and the shades of its edges, in every group, those of Qt's own light palette:
+// kLightFace, black text, light 255, midlight 202, mid 184, dark 159, shadow 118. The buttons,
+// the boxes and the selection keep the desktop's colours either way.
 QPalette ReadablePalette(const QPalette& desktop);
+
+// `colour`, where it reaches `ratio` against `face` already; otherwise the lightest colour of the
+// same hue, between it and black, that does. Black where even black does not.
+QColor WithContrast(const QColor& colour, const QColor& face, double ratio);
 
 // The desktop's font family and style at kLayoutFontPixelSize, whatever size the desktop
 // chose. Scaling for a high-density screen still scales it with the rest of the window.

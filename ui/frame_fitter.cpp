@@ -108,6 +108,7 @@ FrameFitter::FrameFitter(QWidget* window, const QSize& outer, const QSize& minim
         if (atom)
             m_frameExtentsAtom = atom->atom;
     }
+    m_takesCompositorSizes = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     window->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
     fit(window->geometry(), QMargins());
@@ -154,6 +155,11 @@ bool FrameFitter::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
         case QEvent::Move:
             scheduleFit();
+            break;
+        case QEvent::WindowStateChange:
+        case QEvent::Resize:
+            if (m_takesCompositorSizes)
+                scheduleReturnToSize();
             break;
         default:
             break;
@@ -230,8 +236,52 @@ void FrameFitter::fitToWindowManager()
     fit(m_window->geometry(), handle->frameMargins());
 }
 
+void FrameFitter::scheduleReturnToSize()
+{
+    if (m_returnScheduled)
+        return;
+    m_returnScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_returnScheduled = false;
+            returnToSize();
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameFitter::returnToSize()
+{
+    const QWindow* handle = m_window->windowHandle();
+    if (!handle || !m_window->isVisible() || !m_size)
+        return;
+    constexpr Qt::WindowStates kCompositorSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (handle->windowStates() & kCompositorSized) {
+        // Asked to be normal again. The compositor answers with the size the window had before;
+        // until it has, the window must keep the size it was given.
+        m_window->setWindowState(m_window->windowState() & ~kCompositorSized);
+        m_leavingCompositorSize = true;
+        return;
+    }
+    if (m_window->size() == *m_size) {
+        m_leavingCompositorSize = false;
+        return;
+    }
+    if (!m_leavingCompositorSize && !(handle->windowStates() & Qt::WindowMinimized))
+        m_window->resize(*m_size);
+}
+
 void FrameFitter::place(const QRect& client)
 {
+    m_size = client.size();
+    if (m_takesCompositorSizes) {
+        // No upper limit: a compositor that maximises the window anyway ends the connection
+        // unless the window takes the size it was given (see returnToSize).
+        m_window->setMinimumSize(client.size());
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_window->setGeometry(client);
+        return;
+    }
     // The size and the position in one request: a resize on its own would send the window
     // manager the position Qt last heard of, which may be out of date.
     m_window->setMinimumSize(m_window->minimumSize().boundedTo(client.size()));

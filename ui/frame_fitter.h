@@ -33,6 +33,12 @@ QSize ClientSizeWithin(const QSize& outer, const QMargins& frame, const QSize& m
 // Positions are on the screen, in the window's device-independent pixels. On X11 the frame and
 // the client area are read from the X server itself, since Qt's own figures for them can lag
 // behind the window manager's; elsewhere they are Qt's.
+//
+// A Wayland compositor maximises, fullscreens or tiles a window whatever size limits the window
+// gave it, and ends the connection when a maximised window keeps a size other than the one it
+// was given; a client cannot refuse. There the window has no upper size limit: it takes the
+// size, asks at once to be normal again, and returns to its own size after any other change of
+// size that was not its own.
 class FrameFitter : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -66,6 +72,8 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void scheduleFit();
     void fitToWindowManager();
+    void scheduleReturnToSize();
+    void returnToSize();
     void place(const QRect& client);
     void askXServer(const QRect& client);
     QPoint centred(const QSize& outer) const;
@@ -79,6 +87,13 @@ private:
     // answers it.
     std::optional<std::uint16_t> m_awaitedAnswer;
     bool m_fitScheduled = false;
+    // Wayland: the compositor may size the window, see the class comment.
+    bool m_takesCompositorSizes = false;
+    bool m_returnScheduled = false;
+    // Asked to leave a maximised or fullscreen state, until the compositor has answered.
+    bool m_leavingCompositorSize = false;
+    // The client size last placed.
+    std::optional<QSize> m_size;
     // The frame last fitted to.
     std::optional<QMargins> m_frame;
     // Where the frame's top-left corner stays, once the window has been placed in a known frame.

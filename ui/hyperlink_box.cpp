@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/hyperlink_box.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,8 +38,15 @@ void HyperlinkBox::press()
 
 void HyperlinkBox::setVisited(bool visited)
 {
+    if (visited == m_visited)
+        return;
     m_visited = visited;
     update();
+    // A screen reader that shows the link's visited state learns of the change as it happens.
+    QAccessible::State changed;
+    changed.traversed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QColor HyperlinkBox::textColor() const

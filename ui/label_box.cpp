@@ -2,6 +2,7 @@
 #include "ui/label_box.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,6 +57,42 @@ void LabelBox::paintEvent(QPaintEvent*)
     painter.setPen(m_textColor);
     // No Qt::TextShowMnemonic: the caption may be the user's separator, "&" included.
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    if (hasFocus()) {
+        // Drawn here, not by the style: some styles draw no focus mark for a widget that is
+        // not one of theirs, and a keyboard user must see where the focus is.
+        painter.setPen(QPen(m_textColor, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void LabelBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        event->accept();
+        click();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LabelBox::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LabelBox::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void LabelBox::mouseReleaseEvent(QMouseEvent* event)

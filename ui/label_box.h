@@ -12,9 +12,11 @@ namespace pelmora {
 // vertically centred in the widget's font, cut off at the right edge.
 //
 // The caption is drawn as it is: an "&" is an ampersand, not a mnemonic marker, and markup is
-// text. A label takes no keyboard focus and has no shortcut. Releasing the left mouse button
-// over it, whatever the other buttons and keys, emits leftButtonReleased(); so does click(),
-// the same release for assistive technology, which has no pointer.
+// text. A label has no shortcut and takes no keyboard focus unless it is given a focus policy;
+// then, while it has the focus, it draws a dotted focus mark around its rectangle in its text
+// colour, and Space, Enter and F2 do what a click does. Releasing the left mouse button over
+// it, whatever the other buttons and keys, emits leftButtonReleased(); so does click(), the
+// same release for assistive technology, which has no pointer.
 class LabelBox : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_caption;

@@ -134,6 +134,9 @@ MainWindow::MainWindow()
 
     // Shown only while the separator is edited, so that it never holds the focus unseen.
     编辑框3->hide();
+    // The keyboard's way to the separator: the label takes the editor's place in the tab order
+    // (it follows 按钮1 in creation order), and Space, Enter or F2 open the editor.
+    标签2->setFocusPolicy(Qt::TabFocus);
 
     // What assistive technology announces for the controls without a caption of their own.
     // The labels and the link are named by their captions; the separator's label says what

@@ -28,8 +28,9 @@ class LinkOpener;
 // dark for the captions gives way to a light one, and the font is the desktop's family at the
 // size the layout was made for (see DesktopLook). Every edit box has a sunken edge.
 //
-// Tab and Shift+Tab cycle 编辑框1, 编辑框2, 按钮1, 按钮2 and 按钮3 (编辑框3 too while it is
-// shown); Enter and Shift+Enter make a line break in 编辑框1 and do nothing anywhere else; Esc
+// Tab and Shift+Tab cycle 编辑框1, 编辑框2, 按钮1, 标签2, 按钮2 and 按钮3 (编辑框3 in the
+// label's place while it is shown); Space, Enter or F2 on 标签2 open the separator editor as a
+// click does. Enter and Shift+Enter make a line break in 编辑框1 and do nothing anywhere else; Esc
 // closes the window from any control; Alt with a letter or a digit does nothing. When the window is
 // activated again, the control that had the focus gets it back, or 编辑框1 when that control has
 // been hidden meanwhile.

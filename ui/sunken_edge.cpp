@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "ui/desktop_look.h"
+
 namespace pelmora {
 
 void SunkenEdge::addTo(QFrame* box)
@@ -82,7 +84,11 @@ void SunkenEdge::paintEvent(QPaintEvent*)
         painter.fillRect(outline.right() + 1 - ring, outline.top() + ring, ring,
                          outline.height() - ring, bottomRight);
     };
-    drawRing(area, colours.color(QPalette::Dark), colours.color(QPalette::Light));
+    // The outer ring's dark sides are where the box's boundary shows against the face: they
+    // get the contrast that boundaries of controls need, whatever the style's shade.
+    const QColor outerDark = WithContrast(colours.color(QPalette::Dark),
+                                          colours.color(QPalette::Window), kBoundaryContrast);
+    drawRing(area, outerDark, colours.color(QPalette::Light));
     drawRing(area.adjusted(ring, ring, -ring, -ring), colours.color(QPalette::Shadow),
              colours.color(QPalette::Midlight));
 }

@@ -9,7 +9,10 @@ class QLineEdit;
 namespace pelmora {
 
 // A sunken three-dimensional edge around an edit box: two rings, each as thick as one pixel
-// of the layout, darker along the top and the left, lighter along the bottom and the right.
+// of the layout, darker along the top and the left, lighter along the bottom and the right. The
+// shades are the palette's (dark and light outside, shadow and midlight inside), except that
+// the outer ring's dark sides are darkened where needed to reach kBoundaryContrast against the
+// window's face.
 //
 // Styles draw a box's frame beneath its viewport and scroll bars, which at fractional scale
 // factors cover its bottom and right lines. The edge is therefore a child of its own that lies
@@ -26,6 +29,8 @@ class SunkenEdge : public QFocusFrame
 public:
     // The thickness of the edge in the layout's pixels.
     static constexpr int kWidth = 2;
+    // The contrast against the face that the boundary of a control needs (WCAG 2.1, 1.4.11).
+    static constexpr double kBoundaryContrast = 3.0;
 
     // Gives the box the edge; the box owns it.
     static void addTo(QFrame* box);

@@ -7,19 +7,21 @@
 namespace pelmora {
 namespace {
 
-bool isMnemonicKey(const QKeyEvent& key)
+// A key that the desktop or the window gives a meaning of its own, whatever text it carries:
+// Super (Meta in Qt) with any key is the desktop's, Alt without Ctrl is a mnemonic or a menu's
+// key. Ctrl+Alt is let through: where a keyboard has no AltGr key, Ctrl+Alt is how AltGr is
+// typed, and Qt hands on only the text that the layout gives it. AltGr itself is no Alt (Qt's
+// group switch), and dead keys and Compose deliver plain keys or input method text.
+bool isCommandKey(const QKeyEvent& key)
 {
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (!modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::ControlModifier) ||
-        modifiers.testFlag(Qt::MetaModifier))
-        return false;
-    if ((key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) ||
-        (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9))
-        return true;
-    // Letters of other scripts: a keyboard layout for Cyrillic or Greek gives their own key
-    // codes.
     const QString text = key.text();
-    return !text.isEmpty() && text.front().isLetterOrNumber();
+    // Control characters (Ctrl+letter, Enter, Tab) are no typed text and keep their meaning.
+    if (text.isEmpty() || text.front().category() == QChar::Other_Control)
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (modifiers.testFlag(Qt::MetaModifier))
+        return true;
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
 }
 
 } // namespace
@@ -29,7 +31,7 @@ bool TextKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (isMnemonicKey(*key))
+    if (isCommandKey(*key))
         return true;
     const bool enterKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enterKey && key->matches(QKeySequence::InsertLineSeparator)) {

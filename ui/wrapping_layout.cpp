@@ -64,7 +64,7 @@ public:
     {
         if (end >= m_text.size())
             return true;
-        return end > 0 && (isBreak(end) || m_text.at(end - 1).isSpace());
+        return end > 0 && (isBreak(end) || isBreakingSpace(m_text.at(end - 1)));
     }
 
 private:
@@ -72,7 +72,7 @@ private:
     {
         // The toolkit stops a word at white space, and breaks before a word where the line
         // breaking rules allow it.
-        if (m_text.at(at).isSpace())
+        if (isBreakingSpace(m_text.at(at)))
             return true;
         m_finder.setPosition(at);
         if (!m_finder.isAtBoundary())
@@ -80,6 +80,15 @@ private:
         // The toolkit breaks Korean text at spaces only; next to Hangul the rules' break
         // opportunities are not its own.
         return !isHangul(m_text.at(at)) && !isHangul(m_text.at(at - 1));
+    }
+
+    // White space after which a line may end. The no-break spaces (U+00A0, U+2007, U+202F:
+    // line breaking class GL, the white space that Unicode marks with a <noBreak>
+    // decomposition) glue the words on either side, for the toolkit as for the rules; joiners
+    // such as U+2060 are no white space at all.
+    static bool isBreakingSpace(QChar c)
+    {
+        return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
     }
 
     const QString m_text;

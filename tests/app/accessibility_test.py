@@ -229,15 +229,19 @@ def run(program, work, processes):
     for caption in ("↓复制", "↑复制"):
         check("Press" in actions(find(frame, "push button", caption)), f"{caption}: no Press")
     find(frame, "label", "分隔符：")
-    separator = find(frame, "label", "无")
+    # The separator's label is reached by Tab and pressed by keys: a button to a screen reader.
+    separator = find(frame, "push button", "无")
+    check(has_state(separator, pyatspi.STATE_FOCUSABLE), "the separator label takes no focus")
+    keys = separator.queryAction().getKeyBinding(0)
+    check("F2" in keys and "Space" in keys, f"separator label keys {keys!r}")
     link = find(frame, "link", "关于作者")
     labels = [c.name for c in children(frame) if c.getRoleName() == "label"]
-    check(len(labels) == 3 and all(labels), f"labels {labels}")
+    check(len(labels) == 2 and all(labels), f"labels {labels}")
     check(has_state(input_box, pyatspi.STATE_EDITABLE), "the input box is not editable")
     check(not has_state(output_box, pyatspi.STATE_EDITABLE), "the output box is editable")
     check(has_state(output_box, pyatspi.STATE_READ_ONLY), "the output box is not read-only")
     check(not has_state(editor, pyatspi.STATE_SHOWING), "the separator editor shows at start")
-    check(actions(separator) == ["Press"], f"separator label actions {actions(separator)}")
+    check(actions(separator)[:1] == ["Press"], f"separator label actions {actions(separator)}")
     check(actions(link) == ["Press"], f"link actions {actions(link)}")
     check(link.description, "the link does not say where it leads")
 
@@ -250,6 +254,21 @@ def run(program, work, processes):
     press(convert)
     wait_for("the result", lambda: text_of(output_box) == "shijie")
     wait_for("the result announced", lambda: output_box in inserted)
+
+    # The read-only output box refuses every change that assistive technology can ask for.
+    def attempt(change):
+        try:
+            change(output_box.queryEditableText())
+        except Exception:  # no editable-text interface: refused
+            pass
+        time.sleep(0.2)
+        check(text_of(output_box) == "shijie", f"the output box was changed: {text_of(output_box)!r}")
+
+    attempt(lambda text: text.setTextContents("changed"))
+    attempt(lambda text: text.insertText(0, "changed", len("changed")))
+    attempt(lambda text: text.deleteText(0, 2))
+    attempt(lambda text: text.cutText(0, 2))
+    attempt(lambda text: text.pasteText(0))
 
     # The separator: opened through the label's action, typed, closed by moving the focus.
     press(separator)
@@ -274,6 +293,7 @@ def run(program, work, processes):
             return lines.read().splitlines()
 
     addresses = wait_for("the address handed to the opener", opened)
+    wait_for("the link visited", lambda: has_state(link, pyatspi.STATE_VISITED))
     same = normalised(addresses[0]) == normalised(target)
     check(addresses == addresses[:1] and same, f"opened {addresses}, the link says {target!r}")
     pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")

@@ -117,12 +117,18 @@ if(MAN)
         message(FATAL_ERROR "man -l: exit ${result}\n${errors}")
     endif()
     foreach(part "pelmora - turn Chinese text into toneless pinyin" "OPTIONS" "no options"
-            "EXIT STATUS" "255" "DISPLAY" "Pelmora ${VERSION}")
+            "ignores every argument" "EXIT STATUS" "255" "DISPLAY" "QT_QPA_PLATFORM" "qt6-wayland"
+            "Pelmora ${VERSION}")
         string(FIND "${rendered}" "${part}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "the manual page lacks '${part}':\n${rendered}")
         endif()
     endforeach()
+    # The program takes no toolkit options, so the page offers none.
+    string(FIND "${rendered}" "accepts the toolkit" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "the manual page offers the toolkit's options:\n${rendered}")
+    endif()
 endif()
 
 # The about page names the authors as the credit line does, the version, the licence and the

@@ -40,6 +40,8 @@ for dependency in "fonts-wqy-microhei | fonts-noto-cjk" qt6-translations-l10n li
     libqt6gui6 libglib2.0-0 libc6; do
     echo ", $depends," | grep -q ", $dependency[ ,]" || fail "Depends lacks $dependency"
 done
+# A Wayland session without Xwayland needs Qt's Wayland plugin.
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
 
 # Everything under /usr belongs to root and has the usual modes.
 dpkg-deb --contents "$deb" | awk '

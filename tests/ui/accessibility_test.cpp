@@ -116,6 +116,8 @@ private slots:
     void aNameGivenToAControlIsItsName();
     void linkPressOpensTheTarget_data();
     void linkPressOpensTheTarget();
+    void readOnlyBoxRefusesEveryChange_data();
+    void readOnlyBoxRefusesEveryChange();
     void textChangesAreAnnounced_data();
     void textChangesAreAnnounced();
 
@@ -193,8 +195,8 @@ void AccessibilityTest::controls_data()
                              << "invisible,focusable" << QStringList {focus};
     QTest::newRow("标签1") << "标签1" << QAccessible::StaticText << "分隔符："
                            << "" << none;
-    QTest::newRow("标签2") << "标签2" << QAccessible::StaticText << "无"
-                           << "" << QStringList {press};
+    QTest::newRow("标签2") << "标签2" << QAccessible::Button << "无"
+                           << "focusable" << QStringList {press, focus};
     QTest::newRow("按钮2") << "按钮2" << QAccessible::Button << "↓复制"
                            << "focusable" << QStringList {press, focus};
     QTest::newRow("按钮3") << "按钮3" << QAccessible::Button << "↑复制"
@@ -358,8 +360,8 @@ void AccessibilityTest::linkPressOpensTheTarget_data()
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("opened: visited") << true << QColor(HyperlinkBox::kVisitedColor);
-    QTest::newRow("failed: normal") << false << QColor(HyperlinkBox::kNormalColor);
+    QTest::newRow("opened: visited") << true << QColor(128, 0, 0);
+    QTest::newRow("failed: normal") << false << QColor(0, 0, 255);
 }
 
 void AccessibilityTest::linkPressOpensTheTarget()
@@ -375,12 +377,78 @@ void AccessibilityTest::linkPressOpensTheTarget()
     QCOMPARE(iface->text(QAccessible::Value), link->target().toDisplayString());
     QVERIFY(!link->target().isEmpty());
     QWidget* focused = QApplication::focusWidget();
+    QVERIFY(!iface->state().traversed);
+    announcements().clear();
 
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
     QCOMPARE(opener->opened, QList<QUrl>({link->target()}));
     QTRY_COMPARE(link->textColor(), colour);
+    // Visited, to a screen reader too, exactly when the colour says so, and told as it happens.
+    QCOMPARE(iface->state().traversed, opens);
+    const bool announced = std::any_of(
+        announcements().cbegin(), announcements().cend(), [link](const Announcement& a) {
+            return a.type == QAccessible::StateChanged && a.object == link;
+        });
+    QCOMPARE(announced, opens);
     QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void AccessibilityTest::readOnlyBoxRefusesEveryChange_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected"); // the box's text afterwards, from "abcdef"
+
+    // What AT-SPI's setTextContents, insertText, deleteText, cutText and pasteText come to.
+    const struct
+    {
+        const char* change;
+        const char* edited;
+    } changes[] = {
+        {"set value", "new"}, {"replace all", "new"}, {"insert", "abcnewdef"},   {"delete", "abef"},
+        {"cut", "abef"},      {"paste", "abcnewdef"}, {"replace part", "anewf"},
+    };
+    for (const auto& c : changes) {
+        QTest::addRow("编辑框2 refuses: %s", c.change) << "编辑框2" << c.change << "abcdef";
+        QTest::addRow("编辑框1 takes: %s", c.change) << "编辑框1" << c.change << c.edited;
+    }
+}
+
+// The output box says it is read-only, and is: no accessibility interface changes its text.
+// The input box, editable, takes each change.
+void AccessibilityTest::readOnlyBoxRefusesEveryChange()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+
+    auto* edit = qobject_cast<QPlainTextEdit*>(control(box));
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("abcdef"));
+    QAccessibleInterface* iface = describe(edit);
+    QVERIFY(iface->textInterface());
+    QCOMPARE(iface->state().readOnly, edit->isReadOnly());
+    QCOMPARE(iface->state().editable, !edit->isReadOnly());
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QCOMPARE(editable == nullptr, edit->isReadOnly());
+
+    if (change == u"set value") {
+        iface->setText(QAccessible::Value, QStringLiteral("new"));
+    } else if (editable) {
+        QAccessibleTextInterface* text = iface->textInterface();
+        if (change == u"replace all")
+            editable->replaceText(0, text->characterCount(), QStringLiteral("new"));
+        else if (change == u"insert" || change == u"paste")
+            editable->insertText(3, QStringLiteral("new"));
+        else if (change == u"delete" || change == u"cut")
+            editable->deleteText(2, 4);
+        else if (change == u"replace part")
+            editable->replaceText(1, 5, QStringLiteral("new"));
+    }
+
+    QCOMPARE(edit->toPlainText(), expected);
+    QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), expected);
 }
 
 void AccessibilityTest::textChangesAreAnnounced_data()

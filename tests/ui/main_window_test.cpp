@@ -87,6 +87,8 @@ private slots:
     void colours();
     void captionsAreReadableOnEveryDesktopPalette_data();
     void captionsAreReadableOnEveryDesktopPalette();
+    void darkFaceGivesWayToTheDefaultLightShades_data();
+    void darkFaceGivesWayToTheDefaultLightShades();
     void captionsFitTheirBoxesWhateverTheDesktopFont_data();
     void captionsFitTheirBoxesWhateverTheDesktopFont();
     void creatingTheWindowLoadsTheTableBeforeItIsShown();
@@ -97,8 +99,10 @@ private slots:
     void reactivationRestoresTheFocus();
     void enter_data();
     void enter();
-    void altWithALetterOrDigitIsNeverText_data();
-    void altWithALetterOrDigitIsNeverText();
+    void commandKeysAreNeverText_data();
+    void commandKeysAreNeverText();
+    void composedTextIsTyped_data();
+    void composedTextIsTyped();
     void escapeClosesTheWindow_data();
     void escapeClosesTheWindow();
     void selectionIsHiddenWithoutFocus_data();
@@ -216,7 +220,8 @@ void MainWindowTest::controls_data()
     QTest::newRow("编辑框3") << "编辑框3" << line << QRect(72, 192, 64, 24) << "" << true << false;
     QTest::newRow("标签1") << "标签1" << label << QRect(16, 192, 56, 24) << "分隔符：" << false
                            << true;
-    QTest::newRow("标签2") << "标签2" << label << QRect(72, 192, 64, 24) << "无" << false << true;
+    // A tab stop, the keyboard's way to the separator editor.
+    QTest::newRow("标签2") << "标签2" << label << QRect(72, 192, 64, 24) << "无" << true << true;
     QTest::newRow("按钮2") << "按钮2" << button << QRect(352, 184, 72, 32) << "↓复制" << true
                            << true;
     QTest::newRow("按钮3") << "按钮3" << button << QRect(424, 184, 72, 32) << "↑复制" << true
@@ -242,8 +247,13 @@ void MainWindowTest::controls()
     QCOMPARE(QByteArray(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(shownText(control), text);
-    QCOMPARE(control->focusPolicy() == Qt::StrongFocus, tabStop);
+    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
     QCOMPARE(control->focusPolicy() == Qt::NoFocus, !tabStop);
+    // A label is reached by the keyboard only: a click on it opens the editor instead.
+    if (qobject_cast<const LabelBox*>(control))
+        QVERIFY(!(control->focusPolicy() & Qt::ClickFocus));
+    else if (tabStop)
+        QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(control->isVisible(), visible);
     QVERIFY(control->isEnabled());
     QCOMPARE(control->font(), PinnedFont(QApplication::font()));
@@ -367,7 +377,7 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
     HyperlinkBox visitedLink(QStringLiteral("关于作者"), QUrl(), m_window.get());
     visitedLink.setGeometry(m_window->超级链接框1->geometry());
     visitedLink.setVisited(true);
-    QCOMPARE(visitedLink.textColor(), HyperlinkBox::kVisitedColor);
+    QCOMPARE(visitedLink.textColor(), QColor(128, 0, 0));
 
     const std::pair<QWidget*, QColor> captions[] = {
         {m_window->标签1, QColor(0, 0, 0)},   {m_window->标签2, QColor(0, 0, 0)},
@@ -391,6 +401,48 @@ void MainWindowTest::captionsAreReadableOnEveryDesktopPalette()
     // A face that carries the colours is left as the desktop has it.
     if (CarriesTheCaptionColours(desktopFace))
         QCOMPARE(m_window->palette().color(QPalette::Window), desktopFace);
+}
+
+void MainWindowTest::darkFaceGivesWayToTheDefaultLightShades_data()
+{
+    QTest::addColumn<int>("darkGroups"); // QPalette::ColorGroup bits of the groups with a dark face
+
+    const auto bit = [](QPalette::ColorGroup group) {
+        return 1 << int(group);
+    };
+    QTest::newRow("dark in every group")
+        << (bit(QPalette::Active) | bit(QPalette::Inactive) | bit(QPalette::Disabled));
+    QTest::newRow("dark only while inactive") << bit(QPalette::Inactive);
+    QTest::newRow("dark only when disabled") << bit(QPalette::Disabled);
+}
+
+// A desktop face too dark for the captions in any colour group gives way, in every group, to the
+// face and the edge shades of a default light desktop: no black inner edge.
+void MainWindowTest::darkFaceGivesWayToTheDefaultLightShades()
+{
+    QFETCH(int, darkGroups);
+
+    QPalette desktop(QColor(239, 239, 239));
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (darkGroups & (1 << int(group))) {
+            desktop.setColor(group, QPalette::Window, QColor(53, 53, 53));
+            desktop.setColor(group, QPalette::WindowText, QColor(239, 240, 241));
+            desktop.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
+        }
+    }
+    QApplication::setPalette(desktop);
+    m_window = std::make_unique<MainWindow>();
+    showAndWait();
+
+    const QPalette palette = m_window->编辑框1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QCOMPARE(palette.color(group, QPalette::Window), QColor(239, 239, 239));
+        QCOMPARE(palette.color(group, QPalette::WindowText), QColor(0, 0, 0));
+        QCOMPARE(palette.color(group, QPalette::Shadow), QColor(118, 118, 118));
+        QCOMPARE(palette.color(group, QPalette::Dark), QColor(159, 159, 159));
+        QCOMPARE(palette.color(group, QPalette::Midlight), QColor(202, 202, 202));
+        QCOMPARE(palette.color(group, QPalette::Light), QColor(255, 255, 255));
+    }
 }
 
 void MainWindowTest::captionsFitTheirBoxesWhateverTheDesktopFont_data()
@@ -475,14 +527,16 @@ void MainWindowTest::tabOrder_data()
 
     QTest::newRow("Tab from 编辑框1") << "编辑框1" << false << false << "编辑框2";
     QTest::newRow("Tab from 编辑框2") << "编辑框2" << false << false << "按钮1";
-    QTest::newRow("Tab from 按钮1 passes the hidden editor")
-        << "按钮1" << false << false << "按钮2";
+    QTest::newRow("Tab from 按钮1 reaches the separator label")
+        << "按钮1" << false << false << "标签2";
+    QTest::newRow("Tab from the separator label") << "标签2" << false << false << "按钮2";
     QTest::newRow("Tab from 按钮2") << "按钮2" << false << false << "按钮3";
     QTest::newRow("Tab from 按钮3 wraps") << "按钮3" << false << false << "编辑框1";
     QTest::newRow("Shift+Tab from 编辑框1 wraps") << "编辑框1" << true << false << "按钮3";
     QTest::newRow("Shift+Tab from 按钮3") << "按钮3" << true << false << "按钮2";
-    QTest::newRow("Shift+Tab from 按钮2 passes the hidden editor")
-        << "按钮2" << true << false << "按钮1";
+    QTest::newRow("Shift+Tab from 按钮2 reaches the separator label")
+        << "按钮2" << true << false << "标签2";
+    QTest::newRow("Shift+Tab from the separator label") << "标签2" << true << false << "按钮1";
     QTest::newRow("Shift+Tab from 按钮1") << "按钮1" << true << false << "编辑框2";
     QTest::newRow("Shift+Tab from 编辑框2") << "编辑框2" << true << false << "编辑框1";
     QTest::newRow("Tab from 按钮1 to the shown editor") << "按钮1" << false << true << "编辑框3";
@@ -499,8 +553,11 @@ void MainWindowTest::tabOrder()
     QFETCH(QString, to);
 
     showAndWait();
-    if (editorShown)
+    if (editorShown) {
+        // As the editor opens: in the label's place.
         m_window->编辑框3->show();
+        m_window->标签2->hide();
+    }
     QWidget* start = m_window->findChild<QWidget*>(from);
     start->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), start);
@@ -609,7 +666,7 @@ void MainWindowTest::enter()
     QVERIFY(m_window->isVisible());
 }
 
-void MainWindowTest::altWithALetterOrDigitIsNeverText_data()
+void MainWindowTest::commandKeysAreNeverText_data()
 {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
@@ -625,16 +682,49 @@ void MainWindowTest::altWithALetterOrDigitIsNeverText_data()
     QTest::newRow("Alt+Cyrillic ef in 编辑框1") << "编辑框1" << 0x0424 << "ф" << alt << "";
     QTest::newRow("Alt+X in 编辑框3") << "编辑框3" << int(Qt::Key_X) << "x" << alt << "";
     QTest::newRow("Alt+0 in 编辑框3") << "编辑框3" << int(Qt::Key_0) << "0" << alt << "";
-    // Keys that are text stay text.
+    // Alt with a space or a punctuation mark: a menu's key on many desktops, never text.
+    QTest::newRow("Alt+Space in 编辑框1") << "编辑框1" << int(Qt::Key_Space) << " " << alt << "";
+    QTest::newRow("Alt+minus in 编辑框1") << "编辑框1" << int(Qt::Key_Minus) << "-" << alt << "";
+    QTest::newRow("Alt+period in 编辑框1") << "编辑框1" << int(Qt::Key_Period) << "." << alt << "";
+    QTest::newRow("Alt+slash in 编辑框1") << "编辑框1" << int(Qt::Key_Slash) << "/" << alt << "";
+    QTest::newRow("Alt+bracket in 编辑框3")
+        << "编辑框3" << int(Qt::Key_BracketLeft) << "[" << alt << "";
+    QTest::newRow("Alt+Shift+1 in 编辑框1")
+        << "编辑框1" << int(Qt::Key_Exclam) << "!" << altShift << "";
+    QTest::newRow("Alt+comma in 编辑框1") << "编辑框1" << int(Qt::Key_Comma) << "," << alt << "";
+    // Super is the desktop's, with any key.
+    const int super = Qt::MetaModifier;
+    QTest::newRow("Super+F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "f" << super << "";
+    QTest::newRow("Super+1 in 编辑框1") << "编辑框1" << int(Qt::Key_1) << "1" << super << "";
+    QTest::newRow("Super+X in 编辑框3") << "编辑框3" << int(Qt::Key_X) << "x" << super << "";
+    QTest::newRow("Super+Shift+F in 编辑框1")
+        << "编辑框1" << int(Qt::Key_F) << "F" << (super | int(Qt::ShiftModifier)) << "";
+    QTest::newRow("Super+Alt+F in 编辑框3")
+        << "编辑框3" << int(Qt::Key_F) << "f" << (super | alt) << "";
+    // Keys that are text stay text: plain and shifted keys, AltGr (Qt's group switch), Ctrl+Alt,
+    // which is AltGr where a keyboard has none, and what a dead key composes.
     QTest::newRow("F in 编辑框1") << "编辑框1" << int(Qt::Key_F) << "f" << 0 << "f";
     QTest::newRow("Shift+X in 编辑框3")
         << "编辑框3" << int(Qt::Key_X) << "X" << int(Qt::ShiftModifier) << "X";
-    QTest::newRow("Alt+comma in 编辑框1") << "编辑框1" << int(Qt::Key_Comma) << "," << alt << ",";
+    QTest::newRow("comma in 编辑框1") << "编辑框1" << int(Qt::Key_Comma) << "," << 0 << ",";
+    const int altGr = Qt::GroupSwitchModifier;
+    QTest::newRow("AltGr+Q in 编辑框1") << "编辑框1" << int(Qt::Key_At) << "@" << altGr << "@";
+    QTest::newRow("AltGr+E in 编辑框3") << "编辑框3" << int(Qt::Key_E) << "€" << altGr << "€";
+    const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("Ctrl+Alt+E in 编辑框1") << "编辑框1" << int(Qt::Key_E) << "€" << ctrlAlt << "€";
+    QTest::newRow("Ctrl+Alt+Q in 编辑框3") << "编辑框3" << int(Qt::Key_Q) << "@" << ctrlAlt << "@";
+    QTest::newRow("Ctrl+Alt+Shift+7 in 编辑框1")
+        << "编辑框1" << int(Qt::Key_BraceLeft) << "{" << (ctrlAlt | int(Qt::ShiftModifier)) << "{";
+    QTest::newRow("dead acute, then E, in 编辑框1")
+        << "编辑框1" << int(Qt::Key_Eacute) << "é" << 0 << "é";
+    QTest::newRow("dead circumflex alone in 编辑框3")
+        << "编辑框3" << int(Qt::Key_Dead_Circumflex) << "" << 0 << "";
 }
 
-// Alt with a letter or a digit is a mnemonic or nothing. No caption of the window has a
-// mnemonic; a separator that holds "&" is shown as it is, so its letter is not one either.
-void MainWindowTest::altWithALetterOrDigitIsNeverText()
+// Alt with a letter, a digit or a punctuation mark is a mnemonic or nothing, and Super with any
+// key is the desktop's. No caption of the window has a mnemonic; a separator that holds "&" is
+// shown as it is, so its letter is not one either.
+void MainWindowTest::commandKeysAreNeverText()
 {
     QFETCH(QString, focused);
     QFETCH(int, key);
@@ -662,6 +752,33 @@ void MainWindowTest::altWithALetterOrDigitIsNeverText()
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(m_window->标签2->isVisible(), focused != u"编辑框3");
     QCOMPARE(m_window->编辑框2->toPlainText(), QString());
+}
+
+void MainWindowTest::composedTextIsTyped_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("编辑框1") << "编辑框1";
+    QTest::newRow("编辑框3") << "编辑框3";
+}
+
+// Compose sequences and input methods hand over their text apart from any key, with Alt or
+// Super long released: it goes in.
+void MainWindowTest::composedTextIsTyped()
+{
+    QFETCH(QString, focused);
+
+    showAndWait();
+    if (focused == u"编辑框3")
+        QTest::mouseClick(m_window->标签2, Qt::LeftButton);
+    QWidget* box = m_window->findChild<QWidget*>(focused);
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QString before = shownText(box);
+
+    QInputMethodEvent compose;
+    compose.setCommitString(QStringLiteral("ñ"));
+    QCoreApplication::sendEvent(box, &compose);
+
+    QCOMPARE(shownText(box), QStringLiteral("ñ") + before);
 }
 
 void MainWindowTest::escapeClosesTheWindow_data()

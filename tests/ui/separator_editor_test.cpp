@@ -46,6 +46,7 @@ private slots:
     void switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox();
     void escapeInTheEditorClosesTheWindow();
     void separatorHasNoLengthLimit();
+    void labelWithTheFocusIsMarked();
 
 private:
     void showAndWait();
@@ -93,8 +94,9 @@ void SeparatorEditorTest::typeText(const QString& text)
 }
 
 // One step of what the user does: "open" (click the separator label), "type:<text>",
-// "clear" (select all, delete), "tab", "backtab", "enter", "click:<control>" or
-// "click:background".
+// "clear" (select all, delete), "tab", "backtab", "enter", "click:<control>",
+// "click:background", "focus:<control>" (the focus put there, as by Tab) or "key:<key>" (a key
+// press on the focused control, as QKeySequence names it).
 void SeparatorEditorTest::perform(const QString& action)
 {
     if (action == u"open") {
@@ -111,6 +113,16 @@ void SeparatorEditorTest::perform(const QString& action)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (action == u"enter") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (action.startsWith(u"focus:")) {
+        auto* control = m_window->findChild<QWidget*>(action.mid(6));
+        QVERIFY2(control, qPrintable(action));
+        control->setFocus(Qt::TabFocusReason);
+    } else if (action.startsWith(u"key:")) {
+        const QKeySequence key = QKeySequence::fromString(action.mid(4));
+        QVERIFY2(key.count() == 1, qPrintable(action));
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(QApplication::focusWidget(), combination.key(),
+                        combination.keyboardModifiers());
     } else if (action == u"click:background") {
         // Between the separator label and the copy buttons: the window itself.
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(240, 204));
@@ -186,6 +198,28 @@ void SeparatorEditorTest::userActions_data()
     QTest::newRow("a copy button closes") << QStringList {"open", "type:-", "click:按钮3"} << "-"
                                           << "-"
                                           << "-ni-hao";
+    // Keyboard alone: Tab reaches the label where the editor stands in the tab order, and
+    // Space, Enter or F2 open the editor there.
+    for (const char* key : {"Space", "Return", "Enter", "F2", "Num+Enter"}) {
+        QTest::addRow("Tab to the label, %s", key)
+            << QStringList {"focus:按钮1", "tab", QStringLiteral("key:") + QLatin1String(key),
+                            "type:-", "tab"}
+            << "-"
+            << "-"
+            << "-ni-hao";
+    }
+    QTest::newRow("Shift+Tab to the label, F2, the separator replaced")
+        << QStringList {"open",   "type:=", "tab",    "focus:按钮2", "backtab",
+                        "key:F2", "clear",  "type:-", "tab"}
+        << "-"
+        << "-"
+        << "-ni-hao";
+    for (const char* key : {"A", "Shift+Space", "Ctrl+Return", "F3", "Down"}) {
+        QTest::addRow("Tab to the label, %s opens nothing", key)
+            << QStringList {"focus:按钮1", "tab", QStringLiteral("key:") + QLatin1String(key)} << ""
+            << "无"
+            << "nihao";
+    }
 }
 
 void SeparatorEditorTest::userActions()
@@ -419,6 +453,32 @@ void SeparatorEditorTest::separatorHasNoLengthLimit()
     QTest::mouseClick(m_window->按钮1, Qt::LeftButton);
     QCOMPARE(m_window->编辑框2->toPlainText(),
              longSeparator + QStringLiteral("ni") + longSeparator + QStringLiteral("hao"));
+}
+
+// The label reached by Tab shows that it has the focus; the mark goes with the focus.
+void SeparatorEditorTest::labelWithTheFocusIsMarked()
+{
+    LabelBox* label = m_window->标签2;
+    const auto edgeInk = [label] {
+        const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor face = label->palette().color(QPalette::Window);
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (const int y : {0, image.height() - 1})
+                ink += image.pixelColor(x, y) != face;
+        }
+        return ink;
+    };
+    m_window->按钮1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edgeInk(), 0);
+
+    QTest::keyClick(m_window->按钮1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), label);
+    QVERIFY(edgeInk() >= label->width() / 2);
+
+    QTest::keyClick(label, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->按钮2);
+    QCOMPARE(edgeInk(), 0);
 }
 
 } // namespace pelmora

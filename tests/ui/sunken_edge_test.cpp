@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "tests/ui/quiet_platform.h"
@@ -29,6 +32,8 @@ private slots:
     void cleanup();
     void edgeIsWholeAndSunken_data();
     void edgeIsWholeAndSunken();
+    void outerRingStandsOutOnEveryStyle_data();
+    void outerRingStandsOutOnEveryStyle();
     void edgeTakesNoInput();
     void edgeIsNoAccessibleChild();
 
@@ -103,27 +108,36 @@ void SunkenEdgeTest::edgeIsWholeAndSunken()
         QPalette::ColorRole innerRole;
     };
     const Side sides[] = {
-        {"top", {middleX, device.top()}, {0, 1}, QPalette::Dark, QPalette::Shadow},
-        {"left", {device.left(), middleY}, {1, 0}, QPalette::Dark, QPalette::Shadow},
+        {"top", {middleX, device.top()}, {0, 1}, QPalette::NoRole, QPalette::Shadow},
+        {"left", {device.left(), middleY}, {1, 0}, QPalette::NoRole, QPalette::Shadow},
         {"bottom", {middleX, device.bottom()}, {0, -1}, QPalette::Light, QPalette::Midlight},
         {"right", {device.right(), middleY}, {-1, 0}, QPalette::Light, QPalette::Midlight},
     };
+    const QColor face = m_window->palette().color(QPalette::Window);
+    // The outer ring's dark sides: the same colour on both, whatever shade of the palette it is.
+    const QColor outerDark = window.pixelColor(middleX, device.top());
     double outerLuminance[4] = {};
     double innerLuminance[4] = {};
     for (int i = 0; i < 4; ++i) {
         const Side& side = sides[i];
         for (int step = 0; step < 2 * ring; ++step) {
             const QColor drawn = window.pixelColor(side.outer + side.inward * step);
-            const QColor expected = colours.color(step < ring ? side.outerRole : side.innerRole);
+            const QPalette::ColorRole role = step < ring ? side.outerRole : side.innerRole;
+            const QColor expected = role == QPalette::NoRole ? outerDark : colours.color(role);
             QVERIFY2(drawn.rgb() == expected.rgb(),
                      qPrintable(QStringLiteral("%1 edge, %2 px in: %3, expected %4")
                                     .arg(QLatin1String(side.name))
                                     .arg(step)
                                     .arg(drawn.name(), expected.name())));
         }
-        outerLuminance[i] = ContrastRatio(colours.color(side.outerRole), Qt::black);
+        const QColor outer =
+            side.outerRole == QPalette::NoRole ? outerDark : colours.color(side.outerRole);
+        outerLuminance[i] = ContrastRatio(outer, Qt::black);
         innerLuminance[i] = ContrastRatio(colours.color(side.innerRole), Qt::black);
     }
+    // The boundary of a control stands out from the face.
+    QVERIFY2(ContrastRatio(outerDark, face) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2").arg(outerDark.name(), face.name())));
     // Sunken: darker along the top and the left than along the bottom and the right.
     for (const int lit : {2, 3}) {
         for (const int shaded : {0, 1}) {
@@ -132,9 +146,66 @@ void SunkenEdgeTest::edgeIsWholeAndSunken()
         }
     }
     // Just outside the edge is the window's face, not more of the box.
-    const QColor face = m_window->palette().color(QPalette::Window);
     QCOMPARE(window.pixelColor(middleX, device.bottom() + 1).rgb(), face.rgb());
     QCOMPARE(window.pixelColor(device.right() + 1, middleY).rgb(), face.rgb());
+}
+
+void SunkenEdgeTest::outerRingStandsOutOnEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("darkDesktop"); // else the style's own palette
+    for (const QString& style : QStyleFactory::keys()) {
+        QTest::addRow("%s, its palette", qPrintable(style)) << style << false;
+        QTest::addRow("%s, dark desktop", qPrintable(style)) << style << true;
+    }
+}
+
+// The outer ring's top and left sides, where the box meets the face, reach 3:1 against the
+// face under every installed style, with its own palette or on the light face that replaces a
+// dark desktop's.
+void SunkenEdgeTest::outerRingStandsOutOnEveryStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, darkDesktop);
+
+    m_window.reset();
+    const QPalette previousPalette = QApplication::palette();
+    const QString previousStyle = QApplication::style()->name();
+    // The next tests get the style and the palette back, also after a failure here.
+    const auto restore = qScopeGuard([&] {
+        m_window.reset();
+        QApplication::setStyle(previousStyle);
+        QApplication::setPalette(previousPalette);
+    });
+    QApplication::setStyle(style);
+    QPalette desktop = QApplication::style()->standardPalette();
+    if (darkDesktop) {
+        desktop = QPalette(QColor(53, 53, 53));
+        desktop.setColor(QPalette::WindowText, QColor(239, 240, 241));
+    }
+    QApplication::setPalette(desktop);
+    init();
+
+    QApplication::processEvents();
+    const QImage window = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = window.devicePixelRatio();
+    const QColor face = m_window->palette().color(QPalette::Window);
+    for (QWidget* box :
+         {static_cast<QWidget*>(m_window->编辑框1), static_cast<QWidget*>(m_window->编辑框2),
+          static_cast<QWidget*>(m_window->编辑框3)}) {
+        const QRect logical = box->geometry();
+        const QPoint top(qRound(logical.center().x() * scale), qRound(logical.top() * scale));
+        const QPoint left(qRound(logical.left() * scale), qRound(logical.center().y() * scale));
+        for (const QPoint& at : {top, left}) {
+            const QColor drawn = window.pixelColor(at);
+            QVERIFY2(ContrastRatio(drawn, face) >= 3.0,
+                     qPrintable(QStringLiteral("%1 at %2,%3: %4 on %5")
+                                    .arg(box->objectName())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(drawn.name(), face.name())));
+        }
+    }
 }
 
 void SunkenEdgeTest::edgeTakesNoInput()

@@ -116,6 +116,17 @@ void WrappingLayoutTest::breaksLinesAsWordWrappingDoes_data()
         << repeated(QStringLiteral("a\tb\n") + QString(200, u'k') + QStringLiteral("\n"), 3000);
     QTest::newRow("no-break spaces and line separators")
         << repeated(QStringLiteral("word\u00a0word\u2028") + QString(150, u'n'), 3000);
+    // Words glued into one run longer than a line, then ordinary words: the glue is no break,
+    // so the run alone breaks between characters and the words after it wrap whole.
+    for (const char16_t glue : {u'\u00a0', u'\u202f', u'\u2007', u'\u2060', u'\ufeff'}) {
+        const QString run = repeated(QStringLiteral("word") + QChar(glue), 300);
+        QTest::newRow(qPrintable(QStringLiteral("words glued by U+%1, then prose")
+                                     .arg(int(glue), 4, 16, QLatin1Char('0'))))
+            << run + QStringLiteral(" ") + repeated(prose, 600);
+        QTest::newRow(qPrintable(QStringLiteral("prose, words glued by U+%1, prose")
+                                     .arg(int(glue), 4, 16, QLatin1Char('0'))))
+            << repeated(prose, 300) + run + QStringLiteral(" ") + repeated(prose, 300);
+    }
     QTest::newRow("Korean with and without spaces")
         << repeated(QStringLiteral("한국어 문장입니다 ") + QString(200, QChar(0xAC00)) +
                         QStringLiteral("가a가a가a "),
