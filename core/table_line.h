@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
-#include "core/fatal_error.h"
 #include "core/gbk_text.h"
 
 // What SplitText with a step (core/text.h) uses to cut a text shaped like a table line
@@ -42,32 +40,5 @@ inline GbkText TableLineReading(GbkView text) noexcept
 {
     return GbkText(text.block().fromFourth(), text.size() - 3);
 }
-
-// The list of exactly two texts that SplitText with a step hands over for a table line, read
-// the way a TextArray is read, with the same fatal errors. Its count is part of its type, so
-// reading it by a constant index costs no check (BM_ScanPerLine).
-class TextPair
-{
-public:
-    TextPair(GbkText first, GbkText second) noexcept
-        : m_first(std::move(first))
-        , m_second(std::move(second))
-    { }
-
-    static constexpr int32_t count() noexcept { return 2; }
-
-    const GbkText& at(int32_t i) const noexcept
-    {
-        if (i < 1)
-            RaiseIndexBelowOne();
-        if (i > count())
-            RaiseIndexAboveCount();
-        return i == 1 ? m_first : m_second;
-    }
-
-private:
-    GbkText m_first;
-    GbkText m_second;
-};
 
 } // namespace pelmora::detail

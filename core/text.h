@@ -9,6 +9,7 @@
 #include "core/gbk_text.h"
 #include "core/table_line.h"
 #include "core/text_array.h"
+#include "core/text_pair.h"
 
 // The five text operations. They are free functions over views of their inputs: they read
 // nothing but the bytes, never change an input, and return new values that belong to the
