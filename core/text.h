@@ -122,8 +122,9 @@ GbkText JoinTexts(GbkView first, const Rest&... rest) noexcept
     return joined;
 }
 
+// Declared inline so that the table scan's pieces stay in registers (BM_ScanPerLine).
 template<TextPart... Rest>
-GbkText JoinTexts(GbkText&& first, const Rest&... rest) noexcept
+inline GbkText JoinTexts(GbkText&& first, const Rest&... rest) noexcept
 {
     first.append({detail::PartOf(rest)...});
     return std::move(first);
