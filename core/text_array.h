@@ -55,7 +55,7 @@ public:
 
 private:
     std::vector<GbkText, FatalAllocator<GbkText>> m_texts;
-    // The vector's size, kept as the 32-bit count that at() checks (BM_ScanPerLine).
+    // The vector's size as the 32-bit count that at() checks (BM_ScanFloor).
     int32_t m_count = 0;
 };
 
