@@ -11,7 +11,7 @@ static_assert(int64_t {kMaxTextLength} + 1 <= INT32_MAX);
 
 namespace {
 
-// A constant view: the split below is specialised for this one delimiter at compile time.
+// A compile-time constant, so that the split is specialised for it (BM_ScanPerLine).
 constexpr GbkView kGraveAccent("`");
 
 } // namespace
@@ -41,11 +41,10 @@ GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) no
         }
         if (ScanPosition == length)
             break; // a lone lead byte at the end is no character
-        const int32_t lines = table.count();
-        for (int32_t j = 1; j <= lines; ++j) {
-            // The split hands the line's fields to the comparison and releases them after it:
-            // each line's fields live only while that line is compared.
-            if (SplitText(table.at(j), kGraveAccent, compareLine))
+        // The lines as they are when this character's scan begins, in table order. The split
+        // hands each line's fields to the comparison and releases them after it.
+        for (const GbkText& line : table) {
+            if (SplitText(line, kGraveAccent, compareLine))
                 break;
         }
         ScanPosition += 2;

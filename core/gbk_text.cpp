@@ -122,11 +122,11 @@ void GbkText::assignLong(const char* bytes, uint32_t size) noexcept
     m_size = size;
 }
 
-void GbkText::append(std::initializer_list<GbkView> parts) noexcept
+void GbkText::append(std::initializer_list<detail::AppendPart> parts) noexcept
 {
     int64_t total = m_size;
-    for (const GbkView part : parts)
-        total += part.size();
+    for (const detail::AppendPart& part : parts)
+        total += part.size;
     requireTextLength(total);
     const auto needed = static_cast<uint32_t>(total);
 
@@ -134,9 +134,9 @@ void GbkText::append(std::initializer_list<GbkView> parts) noexcept
     // them unchanged as long as those bytes stay where they are.
     const auto writeParts = [this, parts](char* to) {
         uint32_t size = m_size;
-        for (const GbkView part : parts) {
-            std::memcpy(to + size, part.data(), part.size());
-            size += part.size();
+        for (const detail::AppendPart& part : parts) {
+            std::memcpy(to + size, part.data(), part.size);
+            size += part.size;
         }
         to[size] = '\0';
         m_size = size;
@@ -148,11 +148,10 @@ void GbkText::append(std::initializer_list<GbkView> parts) noexcept
     }
     const uint32_t grown = static_cast<uint32_t>(std::max<int64_t>(
         needed, std::min<int64_t>(2 * int64_t {std::max(m_size, m_capacity)}, kMaxTextLength)));
-    if (m_heap && std::none_of(parts.begin(), parts.end(), [this](GbkView part) {
-            return overlaps(m_heap, m_heap + m_capacity + 1, part.bytes());
+    if (m_heap && std::none_of(parts.begin(), parts.end(), [this](const detail::AppendPart& part) {
+            return overlaps(m_heap, m_heap + m_capacity + 1, {part.data(), part.size});
         })) {
-        // Resizing in place where the allocator can: a large block is remapped rather than
-        // copied, and the pages of its spare room are not touched until they are written.
+        // Resized in place where the allocator can (bench/large_input.sh).
         m_heap = reallocateBytes(m_heap, grown);
         m_capacity = grown;
         writeParts(m_heap);

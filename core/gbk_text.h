@@ -23,15 +23,27 @@ inline bool IsLeadByte(char byte)
 
 class GbkText;
 
-// The bytes of a GbkText, borrowed: what the text operations take. The default view is the
-// empty text.
+namespace detail {
+// A part that GbkText::append copies, as a value: a short text's bytes come as a copy of its
+// block, so that appending never takes the address of a short text (BM_ScanPerLine).
+struct AppendPart
+{
+    const char* heapBytes = nullptr; // a text of 16 bytes or more; null for a shorter one
+    uint32_t size = 0;
+    TextBlock block;
+
+    const char* data() const noexcept { return heapBytes ? heapBytes : block.data(); }
+};
+} // namespace detail
+
+// The bytes of a GbkText, borrowed, as std::string_view borrows a std::string's: data() and
+// bytes() point at the text's own bytes, short texts included, and stay valid as long as the
+// text does and is not changed, however long the view lives. The default view is the empty
+// text.
 //
 // A view holds what its text promises: no zero byte among its bytes and one zero byte right
-// after them. A text of fewer than 16 bytes is copied into the view as one block
-// (GbkText::block()), and data() and bytes() then point into the view itself: they are valid
-// as long as the view is, and the operations on short texts work on the block as a value,
-// never on the text's own memory. A longer text is borrowed, like std::string_view borrows:
-// the view must not outlive it.
+// after them. It also carries a copy of a short text's block (GbkText::block()), which the
+// operations on short texts work on as a value.
 class GbkView
 {
 public:
@@ -43,7 +55,8 @@ public:
     // it alone.
     template<std::size_t N>
     consteval explicit GbkView(const char (&literal)[N])
-        : m_size(N - 1)
+        : m_blockBytes(literal)
+        , m_size(N - 1)
         , m_block(TextBlock::fromLiteral(literal))
     {
         for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -52,7 +65,7 @@ public:
         }
     }
 
-    const char* data() const noexcept { return isBlock() ? m_block.data() : m_longBytes; }
+    const char* data() const noexcept { return isBlock() ? m_blockBytes : m_heapBytes; }
     uint32_t size() const noexcept { return m_size; }
     bool empty() const noexcept { return m_size == 0; }
     std::string_view bytes() const noexcept { return {data(), m_size}; }
@@ -60,17 +73,20 @@ public:
     // Whether the text is short enough to be one block.
     bool isBlock() const noexcept { return m_size < TextBlock::kSize; }
     // The text as one block, its bytes followed by zeros; all zeros where the text is long.
-    const TextBlock& block() const noexcept { return m_block; }
+    TextBlock block() const noexcept { return m_block; }
     // The first 16 bytes of a long text; the block of a short one.
     TextBlock firstBlock() const noexcept
     {
-        return isBlock() ? m_block : TextBlock::load(m_longBytes);
+        return isBlock() ? m_block : TextBlock::load(m_heapBytes);
     }
 
 private:
-    const char* m_longBytes = nullptr; // the bytes of a text of 16 bytes or more
+    // Two pointers, so that a short text's address is used only where data() is asked for
+    // (BM_ScanPerLine).
+    const char* m_heapBytes = nullptr; // a text of 16 bytes or more: its heap block
+    const char* m_blockBytes = ""; // a shorter text: its block, inside the text
     uint32_t m_size = 0;
-    TextBlock m_block;
+    TextBlock m_block; // a copy, which the operations on short texts work on
 };
 
 // A byte string in GBK: a byte below 0x80 is a character of its own, a byte of 0x80 or more
@@ -103,23 +119,6 @@ public:
             }
         }
         assignDroppingZeros(bytes);
-    }
-    // The `count` bytes of `text` from the 0-based `offset` on, which must lie inside it.
-    GbkText(GbkView text, uint32_t offset, uint32_t count) noexcept
-    {
-        // A short text's piece is cut from its block, so that its view is never asked for the
-        // address of its bytes.
-        if (text.isBlock()) {
-            m_inline = text.block().piece(offset, count);
-            m_size = count;
-        } else if (count < TextBlock::kSize) {
-            m_inline = TextBlock::fromBytes(text.data() + offset, count);
-            m_size = count;
-        } else {
-            m_heap = copyToHeap(text.data() + offset, count);
-            m_size = count;
-            m_capacity = count;
-        }
     }
     // The text of the first `size` bytes of a block whose bytes from `size` on are zero and
     // whose first `size` bytes are not; size < TextBlock::kSize.
@@ -162,16 +161,15 @@ public:
     bool empty() const noexcept { return m_size == 0; }
     std::string_view bytes() const noexcept { return {data(), m_size}; }
 
-    // Appends the bytes of every part in order. A part may be a view of this text itself.
-    // Growth is geometric, so that extending a text piece by piece costs time linear in its
-    // final length; a block that grows is resized in place where the allocator can.
-    void append(std::initializer_list<GbkView> parts) noexcept;
+    // Appends the bytes of every part in order (JoinTexts). A part may come from this text
+    // itself. Growth is geometric, so that extending a text piece by piece costs time linear
+    // in its final length; a block that grows is resized in place where the allocator can.
+    void append(std::initializer_list<detail::AppendPart> parts) noexcept;
 
 private:
     void release() noexcept
     {
-        // By the length, which the operations test anyway, rather than by the pointer: where
-        // a text is known to be short, the compiler drops the test.
+        // By the length, which the compiler often knows, not the pointer (BM_ScanPerLine).
         if (!isShort())
             FatalAllocator<char>().deallocate(m_heap, std::size_t {m_capacity} + 1);
     }
@@ -190,8 +188,8 @@ private:
     void assign(const char* bytes, uint32_t size) noexcept;
     // The same for 16 bytes or more.
     void assignLong(const char* bytes, uint32_t size) noexcept;
-    // A new heap block holding the bytes and a terminating zero. Static, so that the inline
-    // constructors that call it never hand out the new text's address.
+    // A new heap block holding the bytes and a terminating zero. Static, so that no
+    // constructor hands out `this` (BM_ScanPerLine).
     static char* copyToHeap(const char* bytes, uint32_t size) noexcept;
 
     TextBlock m_inline; // the bytes while the text is inline, zero after them
@@ -201,10 +199,22 @@ private:
 };
 
 inline GbkView::GbkView(const GbkText& text) noexcept
-    : m_longBytes(text.heapBytes())
+    : m_heapBytes(text.heapBytes())
+    , m_blockBytes(text.block().data())
     , m_size(text.size())
     , m_block(text.block())
 { }
+
+namespace detail {
+inline AppendPart PartOf(const GbkText& text) noexcept
+{
+    return {text.heapBytes(), text.size(), text.block()};
+}
+inline AppendPart PartOf(GbkView text) noexcept
+{
+    return {text.isBlock() ? nullptr : text.data(), text.size(), text.block()};
+}
+} // namespace detail
 
 inline bool operator==(const GbkText& a, const GbkText& b) noexcept
 {

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "core/split_text.h"
-
 #include <cstring>
+
+#include "core/text.h"
 
 namespace pelmora {
 
-TextArray SplitTextScan(std::string_view text, std::string_view delimiter) noexcept
+TextArray SplitText(GbkView text, GbkView delimiter) noexcept
 {
     TextArray pieces;
-    const std::size_t size = text.size();
+    const std::string_view bytes = text.bytes();
+    const std::size_t size = bytes.size();
     const std::size_t width = delimiter.size();
     if (size == 0)
         return pieces;
     if (width == 0) {
-        pieces.append(GbkText(text));
+        pieces.append(GbkText(bytes));
         return pieces;
     }
 
@@ -21,9 +22,10 @@ TextArray SplitTextScan(std::string_view text, std::string_view delimiter) noexc
     std::size_t p = 0;
     // The scan runs while a whole delimiter still fits between p and the end.
     while (size - p >= width) {
-        const char byte = text[p];
-        if (byte == delimiter[0] && std::memcmp(text.data() + p, delimiter.data(), width) == 0) {
-            pieces.append(GbkText(text.substr(pieceStart, p - pieceStart)));
+        const char byte = bytes[p];
+        if (byte == delimiter.data()[0] &&
+            std::memcmp(bytes.data() + p, delimiter.data(), width) == 0) {
+            pieces.append(GbkText(bytes.substr(pieceStart, p - pieceStart)));
             p += width;
             pieceStart = p;
         } else if (IsLeadByte(byte)) {
@@ -35,18 +37,8 @@ TextArray SplitTextScan(std::string_view text, std::string_view delimiter) noexc
         }
     }
     if (pieceStart != size)
-        pieces.append(GbkText(text.substr(pieceStart)));
+        pieces.append(GbkText(bytes.substr(pieceStart)));
     return pieces;
-}
-
-TextArray SplitTextAtByteScan(std::string_view text, char delimiter) noexcept
-{
-    return SplitTextScan(text, std::string_view(&delimiter, 1));
-}
-
-TextArray SplitBlockAtByteScan(TextBlock block, uint32_t size, char delimiter) noexcept
-{
-    return SplitTextAtByteScan(std::string_view(block.data(), size), delimiter);
 }
 
 } // namespace pelmora

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "core/text.h"
 
-namespace pelmora {
+namespace pelmora::detail {
 
-GbkText TextPiece(GbkView text, uint32_t offset, uint32_t count) noexcept
+GbkText TextPiece(const char* bytes, uint32_t count) noexcept
 {
-    return GbkText(text, offset, count);
+    return GbkText(std::string_view(bytes, count));
 }
 
-} // namespace pelmora
+} // namespace pelmora::detail

@@ -7,13 +7,11 @@
 #include "core/fatal_error.h"
 #include "core/gbk_text.h"
 
-namespace pelmora {
+namespace pelmora::detail {
 
-// A list of exactly two texts, read the way a TextArray is read: what SplitText with a step
-// hands over for a table line cut at its grave accent.
-//
-// Its count is part of its type, so reading element 1 or 2 by a constant index costs no check
-// at run time; any other index is the same fatal error as for a TextArray.
+// The list of exactly two texts that SplitText with a step hands over for a table line, read
+// the way a TextArray is read, with the same fatal errors. Its count is part of its type, so
+// reading it by a constant index costs no check (BM_ScanPerLine).
 class TextPair
 {
 public:
@@ -24,8 +22,6 @@ public:
 
     static constexpr int32_t count() noexcept { return 2; }
 
-    // Element i, borrowed. An index below 1 or above 2 is a fatal error that ends the program
-    // (codes 4 and 1).
     const GbkText& at(int32_t i) const noexcept
     {
         if (i < 1)
@@ -40,4 +36,4 @@ private:
     GbkText m_second;
 };
 
-} // namespace pelmora
+} // namespace pelmora::detail

@@ -73,7 +73,7 @@ gbk '你好' | seed empty_delimiter
 { printf 'abcab'; zero; printf 'ab'; } | seed fewer_bytes_than_delimiter_left
 
 begin split_at_byte_fuzzer
-# Table lines, and the shapes at the edges of the shortcut taken for them.
+# Table lines, and texts at the edges of the shapes a table line can take.
 { printf '`'; gbk '啊`a'; } | seed table_line
 { printf '`'; gbk '庄`zhuang'; } | seed longest_reading
 { printf '`'; gbk '啊'; printf '`abcdefghijkl'; } | seed fifteen_bytes

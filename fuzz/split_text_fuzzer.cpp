@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// SplitText against a model of its scan, and against what must hold whatever the model says.
+// SplitText against a reference that works by character positions, and against what must hold
+// whatever the reference says.
 //
 // Input: the text, a zero byte, the delimiter (later zero bytes are dropped, as a text drops
 // them). Without a zero byte the whole input is the text and the delimiter is empty.
 //
 // Checked for every input:
-// - The pieces are those of a step-by-step model of the scan: a match is tried first at every
-//   position the scan stands on, a byte of 0x80 or more steps over the byte after it, a lone
-//   such byte at the end stops the scan, and the scan stops when fewer bytes than the
-//   delimiter remain.
+// - The pieces are those of the reference: cut the text into its characters, find the first
+//   character at whose start the delimiter begins, take what comes before it as a piece, and
+//   cut what follows the delimiter as a text of its own, its characters counted afresh.
 // - Joining the pieces with the delimiter between them gives the text back, or the text
 //   without its last delimiter bytes when a match ends the text (no empty last piece then):
 //   the scan only chooses where to cut and never loses or repeats a byte.
@@ -18,6 +18,7 @@
 // - The text and the delimiter are left unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,37 +36,44 @@ bool IsLeadByte(char byte)
     return static_cast<unsigned char>(byte) >= 0x80;
 }
 
-std::vector<std::string_view> ModelSplit(std::string_view text, std::string_view delimiter)
+// Where the characters of `text` begin, reading it as GBK from its first byte: a byte of 0x80
+// or more begins a character of two bytes, or of one where it is the last byte; any other
+// byte is a character of its own.
+std::vector<std::size_t> CharacterStarts(std::string_view text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size(); at += IsLeadByte(text[at]) ? 2 : 1)
+        starts.push_back(at);
+    return starts;
+}
+
+// The reference: the first piece ends where the delimiter first begins at a character's start;
+// what follows that match is read as a text of its own and cut the same way. With no match the
+// rest is the last piece; a match that ends the text leaves no empty piece after it.
+std::vector<std::string_view> ReferenceSplit(std::string_view text, std::string_view delimiter)
 {
     std::vector<std::string_view> pieces;
-    if (text.empty())
-        return pieces;
     if (delimiter.empty()) {
-        pieces.push_back(text);
+        if (!text.empty())
+            pieces.push_back(text);
         return pieces;
     }
-    const std::size_t width = delimiter.size();
-    std::size_t pieceStart = 0;
-    std::size_t p = 0;
-    std::size_t remaining = text.size();
-    while (remaining >= width) {
-        if (text.substr(p, width) == delimiter) {
-            pieces.push_back(text.substr(pieceStart, p - pieceStart));
-            p += width;
-            remaining -= width;
-            pieceStart = p;
-        } else if (IsLeadByte(text[p])) {
-            if (p + 1 == text.size())
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::optional<std::size_t> match;
+        for (const std::size_t start : CharacterStarts(rest)) {
+            if (rest.substr(start).starts_with(delimiter)) {
+                match = start;
                 break;
-            p += 2;
-            remaining -= 2;
-        } else {
-            p += 1;
-            remaining -= 1;
+            }
         }
+        if (!match) {
+            pieces.push_back(rest);
+            break;
+        }
+        pieces.push_back(rest.substr(0, *match));
+        rest = rest.substr(*match + delimiter.size());
     }
-    if (pieceStart != text.size())
-        pieces.push_back(text.substr(pieceStart));
     return pieces;
 }
 
@@ -136,9 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
              {ShowBytes("text", textBytes), ShowBytes("delimiter", delimiterBytes),
               ShowNumber("Count", split.count())});
 
-    const std::vector<std::string_view> expected = ModelSplit(textBytes, delimiterBytes);
+    const std::vector<std::string_view> expected = ReferenceSplit(textBytes, delimiterBytes);
     if (pieces != expected)
-        Fail("SplitText cuts at the matches its scan meets",
+        Fail("SplitText cuts where the delimiter first begins at a character's start",
              {ShowBytes("text", textBytes),
               ShowBytes("delimiter", delimiterBytes),
               {"pieces", ShowPieces(pieces)},

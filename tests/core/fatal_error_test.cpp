@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 #include "core/fatal_error.h"
@@ -66,42 +67,83 @@ TEST(FatalErrorTest, TextIsCutToTheBuffer)
     EXPECT_EQ(FormatFatalErrorText(1, "x", box, sizeof box), 4u);
 }
 
-TEST(FatalErrorDeathTest, IndexBelowOneIsCodeFour)
+const char* const kBelowOne =
+    "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n";
+const char* const kAboveCount =
+    "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n";
+
+// Reads element `index` of a list of two, made the way each case says.
+using ListRead = void (*)(int32_t index);
+
+void ReadSplitList(int32_t index)
 {
     const TextArray list = SplitText(GbkText("a,b"), GbkText(","));
-    EXPECT_EXIT(
-        (prepareChild(), list.at(0)), ::testing::ExitedWithCode(255),
-        BoxPattern(
-            "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"));
+    list.at(index);
 }
 
-TEST(FatalErrorDeathTest, IndexAboveCountIsCodeOne)
+void ReadEmptyList(int32_t index)
 {
-    const TextArray list = SplitText(GbkText("a,b"), GbkText(","));
-    EXPECT_EXIT(
-        (prepareChild(), list.at(3)), ::testing::ExitedWithCode(255),
-        BoxPattern(
-            "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
-    EXPECT_EXIT(
-        (prepareChild(), TextArray().at(1)), ::testing::ExitedWithCode(255),
-        BoxPattern(
-            "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
+    TextArray().at(index);
 }
 
-// The two pieces of a table line are read under the same rules as any list's elements.
-TEST(FatalErrorDeathTest, TextPairIndexOutOfRangeIsTheListError)
+// The pieces a split hands to its step, for a table line and for any other text.
+void ReadStepPiecesOfTableLine(int32_t index)
 {
-    const TextPair pair(GbkText("a"), GbkText("b"));
-    EXPECT_EQ(pair.at(1).bytes(), "a");
-    EXPECT_EQ(pair.at(2).bytes(), "b");
-    EXPECT_EXIT(
-        (prepareChild(), pair.at(0)), ::testing::ExitedWithCode(255),
-        BoxPattern(
-            "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"));
-    EXPECT_EXIT(
-        (prepareChild(), pair.at(3)), ::testing::ExitedWithCode(255),
-        BoxPattern(
-            "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"));
+    SplitText(GbkText("\xB0\xA1`a"), GbkView("`"),
+              [index](const auto& pieces) { pieces.at(index); });
+}
+
+void ReadStepPiecesOfOtherText(int32_t index)
+{
+    SplitText(GbkText("a,b"), GbkView(","), [index](const auto& pieces) { pieces.at(index); });
+}
+
+struct IndexCase
+{
+    const char* name;
+    ListRead read;
+    int32_t index;
+    const char* box; // UTF-8
+};
+
+void PrintTo(const IndexCase& c, std::ostream* os)
+{
+    *os << c.name << ": element " << c.index;
+}
+
+class FatalErrorIndexDeathTest : public ::testing::TestWithParam<IndexCase>
+{ };
+
+TEST_P(FatalErrorIndexDeathTest, IndexOutOfRangeShowsItsBoxAndEnds)
+{
+    const IndexCase& c = GetParam();
+    EXPECT_EXIT((prepareChild(), c.read(c.index)), ::testing::ExitedWithCode(255),
+                BoxPattern(c.box));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FatalErrorIndexDeathTest,
+    ::testing::Values(
+        IndexCase {"ListBelowOne", ReadSplitList, 0, kBelowOne},
+        IndexCase {"ListNegative", ReadSplitList, -1, kBelowOne},
+        IndexCase {"ListAboveCount", ReadSplitList, 3, kAboveCount},
+        IndexCase {"EmptyListFirst", ReadEmptyList, 1, kAboveCount},
+        IndexCase {"TableLinePiecesBelowOne", ReadStepPiecesOfTableLine, 0, kBelowOne},
+        IndexCase {"TableLinePiecesAboveCount", ReadStepPiecesOfTableLine, 3, kAboveCount},
+        IndexCase {"OtherPiecesBelowOne", ReadStepPiecesOfOtherText, 0, kBelowOne},
+        IndexCase {"OtherPiecesAboveCount", ReadStepPiecesOfOtherText, 3, kAboveCount}),
+    testing::CaseName());
+
+// Within range the same reads succeed, so the cases above fail only for their index.
+TEST(FatalErrorTest, IndexInRangeReadsTheElement)
+{
+    EXPECT_EQ(SplitText(GbkText("a,b"), GbkText(",")).at(2).bytes(), "b");
+    EXPECT_EQ(SplitText(GbkText("\xB0\xA1`a"), GbkView("`"),
+                        [](const auto& pieces) { return std::string(pieces.at(2).bytes()); }),
+              "a");
+    EXPECT_EQ(SplitText(GbkText("a,b"), GbkView(","),
+                        [](const auto& pieces) { return std::string(pieces.at(2).bytes()); }),
+              "b");
 }
 
 TEST(FatalErrorDeathTest, OutOfMemoryNamesTheBytes)

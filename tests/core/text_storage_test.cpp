@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,20 +92,48 @@ TEST(GbkTextStorageTest, GrowingAcrossTheInlineLimitKeepsSelfReferences)
     }
 }
 
-TEST(GbkViewTest, ShortTextIsCopiedIntoTheViewLongTextIsBorrowed)
+// What a function hands back from the view it was given, as from a std::string_view.
+std::string_view BytesOf(GbkView view)
 {
-    GbkView shortView;
-    {
-        const GbkText text("abc");
-        shortView = text;
-    }
-    EXPECT_EQ(shortView.bytes(), "abc");
-    EXPECT_EQ(shortView.data()[3], '\0');
+    return view.bytes();
+}
 
-    const GbkText longText(BytesOfLength(20));
-    const GbkView longView = longText;
-    EXPECT_EQ(longView.data(), longText.data());
-    EXPECT_EQ(TextLength(longView), 20);
+const char* DataOf(GbkView view)
+{
+    return view.data();
+}
+
+TEST(GbkViewTest, BytesStayValidAsLongAsTheTextAfterTheViewIsGone)
+{
+    for (const std::size_t size : kLengths) {
+        SCOPED_TRACE(::testing::Message() << size << " bytes");
+        const std::string bytes = BytesOfLength(size);
+        const GbkText text(bytes);
+        const std::string_view handedBack = BytesOf(text);
+        const char* data = DataOf(text);
+        // The view that handed them out is gone: they must be the text's own bytes.
+        EXPECT_EQ(handedBack.data(), text.data());
+        EXPECT_EQ(data, text.data());
+        EXPECT_EQ(Hex(handedBack), Hex(bytes));
+        EXPECT_EQ(data[size], '\0');
+
+        GbkView copied;
+        {
+            const GbkView view = text;
+            copied = view;
+        }
+        EXPECT_EQ(copied.data(), text.data());
+        EXPECT_EQ(TextLength(copied), static_cast<int32_t>(size));
+    }
+}
+
+TEST(GbkViewTest, ConstantAndEmptyViewsHandOutTerminatedBytes)
+{
+    static constexpr GbkView kConstant("ab");
+    EXPECT_EQ(BytesOf(kConstant), "ab");
+    EXPECT_EQ(DataOf(kConstant)[2], '\0');
+    EXPECT_EQ(BytesOf(GbkView()), "");
+    EXPECT_EQ(DataOf(GbkView())[0], '\0');
 }
 
 TEST(TextMidTest, PiecesOnBothSidesOfTheInlineLimit)

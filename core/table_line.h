@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "core/gbk_text.h"
+
+// What SplitText with a step (core/text.h) uses to cut a text shaped like a table line
+// without a scan. Not for use elsewhere.
+namespace pelmora::detail {
+
+// Whether a text has the shape of a table line for a one-byte delimiter: a double-byte
+// character, the delimiter, then one or more single-byte characters that are not the
+// delimiter. A text of this shape is at least 4 bytes long, and shorter than 16: a longer
+// text's block is all zeros, with no lead byte.
+//
+// In the text's block the bytes of 0x80 or more must be the first byte alone, and the bytes
+// equal to the delimiter the third alone (the second byte, which belongs to the character,
+// may be anything). The zeros after the text are neither lead bytes nor the delimiter, which
+// is never zero (a text holds no zero byte).
+inline bool IsTableLine(GbkView text, char delimiter) noexcept
+{
+    if (text.size() < 4)
+        return false;
+    const TextBlock block = text.block();
+    // Both masks in one word, the delimiter's in the upper half, the character's second byte
+    // left out (BM_ScanPerLine).
+    constexpr uint32_t kExamined = ~(0b10u | 0b10u << 16);
+    const uint32_t masks = (block.leadBytes() | block.bytesEqualTo(delimiter) << 16) & kExamined;
+    return masks == (0b001 | 0b100 << 16);
+}
+
+// The pieces of a text of the table-line shape: the block cut after two bytes, and the block
+// shifted down by three.
+inline GbkText TableLineKey(GbkView text) noexcept
+{
+    return GbkText(text.block().firstTwo(), 2);
+}
+inline GbkText TableLineReading(GbkView text) noexcept
+{
+    return GbkText(text.block().fromFourth(), text.size() - 3);
+}
+
+} // namespace pelmora::detail
