@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextCursor>
 
 namespace pelmora {
 namespace {
@@ -18,11 +19,6 @@ bool offersData(const QMimeData* source)
     return source && !source->formats().isEmpty();
 }
 
-bool hasSource(QClipboard::Mode mode)
-{
-    return offersData(QGuiApplication::clipboard()->mimeData(mode));
-}
-
 } // namespace
 
 bool MultiLineBox::canInsertFromMimeData(const QMimeData* source) const
@@ -32,14 +28,25 @@ bool MultiLineBox::canInsertFromMimeData(const QMimeData* source) const
 
 void MultiLineBox::insertFromMimeData(const QMimeData* source)
 {
-    if (offersData(source))
-        QPlainTextEdit::insertFromMimeData(source);
+    if (!offersData(source) || isReadOnly())
+        return;
+    const QString text = source->text();
+    if (text.isNull())
+        return;
+    // Straight into the document: the toolkit builds a document of the text first and then
+    // copies it over, which doubles the cost of a paste of many short lines (bench/large_input.sh).
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent* event)
 {
-    // The toolkit's key handling pastes without asking the box first.
-    if (event->matches(QKeySequence::Paste) && !isReadOnly() && !hasSource(QClipboard::Clipboard)) {
+    // The toolkit's own key handling pastes without asking the box whether there is anything to
+    // paste, nor letting it insert the text.
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
         event->accept();
         return;
     }
@@ -48,9 +55,15 @@ void MultiLineBox::keyPressEvent(QKeyEvent* event)
 
 void MultiLineBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    // So does its middle click, from the selection, where the system has one.
-    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
-        QGuiApplication::clipboard()->supportsSelection() && !hasSource(QClipboard::Selection)) {
+    // So does its middle click, which pastes the selection where the system has one, at the
+    // place clicked.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection()) {
+        const QMimeData* source = clipboard->mimeData(QClipboard::Selection);
+        if (offersData(source)) {
+            setTextCursor(cursorForPosition(event->position().toPoint()));
+            insertFromMimeData(source);
+        }
         event->accept();
         return;
     }
