@@ -14,9 +14,9 @@
 // peak beyond the baseline as a multiple of the input.
 //
 // "lines" pastes <kibibytes> of UTF-8 text made of the line "啊" repeated, one short line after
-// another, into the input box by Ctrl+V ("paste"), or into a stock QPlainTextEdit or QTextEdit of the same
-// size ("stock-plain", "stock-rich"), and shows the box; it prints the time, the peak beyond the
-// baseline and that peak per line.
+// another, into the input box by Ctrl+V ("paste"), or into a stock QPlainTextEdit or QTextEdit of
+// the same size ("stock-plain", "stock-rich"), and shows the box; it prints the time, the peak
+// beyond the baseline and that peak per line.
 
 #include <chrono>
 #include <cstdio>
@@ -32,16 +32,16 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
+#include "app/allocation_policy.h"
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "app/allocation_policy.h"
 #include "ui/control_text.h"
 #include "ui/document_conversion.h"
 #include "ui/gbk_boundary.h"

@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <string_view>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -106,7 +106,8 @@ bool largeBlocksMapped()
 
 bool sigpipeIgnored()
 {
-    struct sigaction action {};
+    struct sigaction action
+    { };
     sigaction(SIGPIPE, nullptr, &action);
     return action.sa_handler == SIG_IGN;
 }
@@ -141,7 +142,9 @@ void closeBoxWhenShown(int repaints = 0)
         return;
     }
     if (repaints == 0)
-        print(QStringLiteral("box: %1: %2").arg(box->windowTitle(), box->text()).toUtf8()
+        print(QStringLiteral("box: %1: %2")
+                  .arg(box->windowTitle(), box->text())
+                  .toUtf8()
                   .toPercentEncoding(" :!"));
     if (repaints < 10) {
         for (QWidget* widget : QApplication::allWidgets())
@@ -170,7 +173,7 @@ void runOutOfMemory(MainWindow* window)
         window->按钮1->click();
     } else if (g_outOfMemory == "thread") {
         limitAddressSpace(2);
-        QThread* thread = QThread::create([] { });
+        QThread* thread = QThread::create([] {});
         thread->start();
     }
     print(QStringLiteral("no error"));

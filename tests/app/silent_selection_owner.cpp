@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-
 #include <xcb/xcb.h>
 
 namespace {
@@ -19,8 +18,8 @@ namespace {
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
     if (!reply)
         std::exit(1);
     const xcb_atom_t atom = reply->atom;
@@ -40,8 +39,8 @@ int main(int argc, char* argv[])
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
-    for (const xcb_atom_t selection : {internAtom(connection, "CLIPBOARD"),
-                                       static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY)}) {
+    for (const xcb_atom_t selection :
+         {internAtom(connection, "CLIPBOARD"), static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY)}) {
         xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
             connection, xcb_get_selection_owner(connection, selection), nullptr);

@@ -63,8 +63,10 @@ void MultiLineBoxTest::pasteTakesOnlyText_data()
     // The context menu's Paste runs the box's paste(); a drop lands at the start of the text.
     for (const char* way : {"Ctrl+V", "Shift+Insert", "paste()", "drop"}) {
         const bool atStart = QByteArray(way) == "drop";
-        QTest::addRow("%s, nothing offered", way) << way << "nothing" << "typed";
-        QTest::addRow("%s, a picture", way) << way << "a picture" << "typed";
+        QTest::addRow("%s, nothing offered", way) << way << "nothing"
+                                                  << "typed";
+        QTest::addRow("%s, a picture", way) << way << "a picture"
+                                            << "typed";
         QTest::addRow("%s, text", way) << way << "text" << (atStart ? "啊typed" : "typed啊");
     }
 }
