@@ -33,8 +33,7 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source)
     const QString text = source->text();
     if (text.isNull())
         return;
-    // Straight into the document: the toolkit builds a document of the text first and then
-    // copies it over, which doubles the cost of a paste of many short lines (bench/large_input.sh).
+    // Straight into the document, not through a copy of it: bench/large_input.sh, "lines".
     QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);
