@@ -16,19 +16,7 @@ namespace {
 // Enough for the error box to be laid out and shown once everything else is spent.
 constexpr std::size_t kReserveBytes = 16 * 1024 * 1024;
 
-std::atomic<bool> g_failuresFatal {false};
 std::atomic<void*> g_reserve {nullptr};
-
-[[noreturn]] void failed(std::size_t bytes) noexcept
-{
-    ReleaseAllocationReserve();
-    RaiseOutOfMemory(bytes);
-}
-
-bool failureIsFatal()
-{
-    return g_failuresFatal.load(std::memory_order_relaxed);
-}
 
 } // namespace
 
@@ -49,6 +37,23 @@ void ReleaseAllocationReserve() noexcept
 void MakeAllocationFailuresFatal() { }
 
 #else
+
+namespace {
+
+std::atomic<bool> g_failuresFatal {false};
+
+[[noreturn]] void failed(std::size_t bytes) noexcept
+{
+    ReleaseAllocationReserve();
+    RaiseOutOfMemory(bytes);
+}
+
+bool failureIsFatal()
+{
+    return g_failuresFatal.load(std::memory_order_relaxed);
+}
+
+} // namespace
 
 void MakeAllocationFailuresFatal()
 {

@@ -205,9 +205,10 @@ void whileRunning()
                        ? QStringLiteral("left to right")
                        : QStringLiteral("mirrored"))
               .arg(qApp->styleSheet(), QApplication::style()->name()));
-    print(QStringLiteral("process: SIGPIPE %1, large blocks %2")
-              .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills"),
-                   largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
+    print(QStringLiteral("signals: SIGPIPE %1")
+              .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills")));
+    print(QStringLiteral("allocator: large blocks %1")
+              .arg(largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
     if (!g_outOfMemory.empty()) {
         runOutOfMemory(window);
         return;

@@ -44,8 +44,13 @@ void LifecycleTest::startsRunsAndEndsInOrder()
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lifecycle_probe"),
                 arguments);
     QVERIFY(probe.waitForFinished(60000));
-    const QStringList lines =
+    QStringList lines =
         QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator has no threshold for mappings, and says nothing of them.
+    lines.replaceInStrings(QStringLiteral("allocator: large blocks on the heap"),
+                           QStringLiteral("allocator: large blocks mapped"));
+#endif
 
     QCOMPARE(lines,
              QStringList({
@@ -56,7 +61,8 @@ void LifecycleTest::startsRunsAndEndsInOrder()
                  QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
                  QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
                                 "fusion"),
-                 QStringLiteral("process: SIGPIPE ignored, large blocks mapped"),
+                 QStringLiteral("signals: SIGPIPE ignored"),
+                 QStringLiteral("allocator: large blocks mapped"),
                  QStringLiteral("start routine returned 0"),
                  QStringLiteral("after exit: table 0, separator 0 bytes"),
              }));
