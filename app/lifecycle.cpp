@@ -6,15 +6,17 @@
 #include <optional>
 #include <string_view>
 
-#include <QApplication>
 #include <QIcon>
 
+#include "app/allocation_policy.h"
+#include "app/application.h"
 #include "app/display_check.h"
+#include "app/process_settings.h"
 #include "app/qt_translations.h"
+#include "app/session_bus_check.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
 #include "ui/accessibility.h"
-#include "ui/allocation_policy.h"
 #include "ui/fatal_error_box.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"
@@ -37,11 +39,18 @@ void describeProgram()
     QApplication::setWindowIcon(icon);
 }
 
+// The error box, once the address space set aside for it has been given back.
+void reportFatalError(std::string_view gbkBoxText)
+{
+    ReleaseAllocationReserve();
+    ShowFatalErrorBox(gbkBoxText);
+}
+
 } // namespace
 
 int StartRoutine(int& argc, char** argv)
 {
-    UseMappedLargeAllocations();
+    ApplyProcessSettings();
 
     // The program takes no command line: the toolkit, which would read options such as
     // -reverse or -stylesheet from it, is handed the program's name alone. It keeps a
@@ -50,14 +59,15 @@ int StartRoutine(int& argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int toolkitArgc = 1;
 
-    std::optional<QApplication> application;
+    std::optional<Application> application;
     {
         const DisplayCheck displayCheck;
         application.emplace(toolkitArgc, toolkitArgv);
     }
     LoadQtTranslations();
     describeProgram();
-    InstallFatalErrorBox();
+    SetFatalErrorReporter(reportFatalError);
+    TreatSilentSessionBusAsAbsent();
     InstallAccessibleInterfaces();
 
     ReadingTable = TextArray();

@@ -33,10 +33,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "app/allocation_policy.h"
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "ui/allocation_policy.h"
 #include "ui/control_text.h"
 #include "ui/main_window.h"
 #include "ui/separator.h"

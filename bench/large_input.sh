@@ -3,7 +3,8 @@
 # Converts large inputs once each, in a process of its own, and prints time and peak memory:
 # 10 MiB of ASCII and 1 MiB of Chinese prose, and halves and quarters of them to show that the
 # time grows linearly with the input; 1 MiB of prose also as the window converts it, without
-# and with the layout of the result.
+# and with the layout of the result; 2 MiB of the one-character line "啊" pasted into the input
+# box, and into a stock QPlainTextEdit and QTextEdit, with the memory per line.
 #
 #   bench/large_input.sh [build directory, default build/default]
 set -eu
@@ -15,3 +16,4 @@ for kib in 256 512 1024; do "$run" prose "$kib" core; done
 "$run" prose 1024 boundary
 "$run" prose 1024 handler
 "$run" prose 1024 window
+for widget in paste stock-plain stock-rich; do "$run" lines 2048 "$widget"; done

@@ -3,6 +3,7 @@
 // the peak belongs to that conversion alone.
 //
 //   pelmora_large_input ascii|prose <kibibytes> [core|boundary|handler|window]
+//   pelmora_large_input lines <kibibytes> paste|stock-plain|stock-rich
 //
 // "core" converts GBK bytes to GBK bytes; "boundary" also takes the input from the toolkit's
 // text and gives the result back as such, the whole text at once. "handler" converts one text
@@ -11,27 +12,36 @@
 // counts the layout and the paint of the result. Prints one line:
 // kind, input bytes, output bytes, seconds, baseline and peak resident memory in KiB, and the
 // peak beyond the baseline as a multiple of the input.
+//
+// "lines" pastes <kibibytes> of UTF-8 text made of the line "啊" repeated, one short line after
+// another, into the input box by Ctrl+V ("paste"), or into a stock QPlainTextEdit or QTextEdit of
+// the same size ("stock-plain", "stock-rich"), and shows the box; it prints the time, the peak
+// beyond the baseline and that peak per line.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
+#include "app/allocation_policy.h"
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "ui/allocation_policy.h"
 #include "ui/control_text.h"
 #include "ui/document_conversion.h"
 #include "ui/gbk_boundary.h"
@@ -65,6 +75,57 @@ long PeakKib()
     return StatusKib("VmHWM:");
 }
 
+// Pastes many short lines into one box, shown in a window of its own or in the main window.
+int pasteLines(int argc, char** argv, std::size_t bytes, const std::string& mode)
+{
+    pelmora::UseMappedLargeAllocations();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const std::size_t lines = bytes / 4; // "啊\n" is four bytes of UTF-8
+    QString text;
+    text.reserve(static_cast<qsizetype>(lines * 2));
+    for (std::size_t i = 0; i < lines; ++i)
+        text += QStringLiteral("啊\n");
+    QApplication::clipboard()->setText(text);
+
+    std::optional<pelmora::MainWindow> window;
+    std::unique_ptr<QWidget> stock;
+    QAbstractScrollArea* box = nullptr;
+    if (mode == "paste") {
+        window.emplace();
+        window->showAndActivate();
+        box = window->编辑框1;
+    } else if (mode == "stock-plain" || mode == "stock-rich") {
+        if (mode == "stock-plain")
+            stock = std::make_unique<QPlainTextEdit>();
+        else
+            stock = std::make_unique<QTextEdit>();
+        stock->resize(560, 168);
+        stock->show();
+        box = static_cast<QAbstractScrollArea*>(stock.get());
+    } else {
+        std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+        return 2;
+    }
+    box->setFocus();
+    QCoreApplication::processEvents();
+    const long baseline = ResetPeakKib();
+    const auto start = std::chrono::steady_clock::now();
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCoreApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &paste);
+    box->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long peak = PeakKib();
+    std::printf("lines  %-11s input %9zu B  %8zu lines  %8.3f s  peak beyond baseline %7ld KiB"
+                "  %6.0f B/line\n",
+                mode.c_str(), bytes, lines, seconds, peak - baseline,
+                static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(lines));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +138,8 @@ int main(int argc, char** argv)
     const std::string kind = argv[1];
     const std::size_t bytes = std::strtoul(argv[2], nullptr, 10) * 1024;
     const std::string mode = argc > 3 ? argv[3] : "core";
+    if (kind == "lines")
+        return pasteLines(argc, argv, bytes, mode);
 
     const std::string sample =
         kind == "ascii" ? pelmora::bench::AsciiSample(bytes) : pelmora::bench::ProseSample(bytes);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/handler_boundary.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "core/fatal_error.h"
@@ -17,12 +16,7 @@ constexpr std::string_view kAllocationFailed =
 
 void RaiseOutOfMemoryInHandler() noexcept
 {
-    try {
-        RaiseFatalError(0, kAllocationFailed);
-    } catch (...) {
-        // Showing the box needs memory too.
-    }
-    std::_Exit(-1);
+    RaiseFatalError(0, kAllocationFailed);
 }
 
 } // namespace pelmora

@@ -24,6 +24,7 @@
 #include "ui/hyperlink_box.h"
 #include "ui/label_box.h"
 #include "ui/link_opener.h"
+#include "ui/multi_line_box.h"
 #include "ui/separator.h"
 #include "ui/separator_editor.h"
 #include "ui/sunken_edge.h"
@@ -60,7 +61,7 @@ void setBoxColours(QWidget* box)
 QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& geometry,
                               bool readOnly)
 {
-    auto* box = place(new QPlainTextEdit(window), name, geometry);
+    auto* box = place(new MultiLineBox(window), name, geometry);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Long lines wrap at the box's width, by words; a word longer than the box breaks

@@ -7,7 +7,15 @@
 #   end_to_end_test.sh separator-clipboard PELMORA
 #                                              set the separator, convert, copy both boxes
 #   end_to_end_test.sh large-text PELMORA      300,000 hanzi in one line converted and copied
-#   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1
+#   end_to_end_test.sh no-display PELMORA      one line on standard error and exit code -1,
+#                                              also with standard error a pipe nobody reads
+#   end_to_end_test.sh paste-without-text PELMORA SILENT-OWNER
+#                                              every way of pasting, with no owner of the
+#                                              clipboard and the selection, a silent owner
+#                                              (SILENT-OWNER), an owner that goes away, and
+#                                              data of no text type: the typed text stays
+#   end_to_end_test.sh silent-bus PELMORA      a session bus that never answers: the window
+#                                              comes up all the same
 #   end_to_end_test.sh fatal-error PROBE       the error box of lifecycle_probe fatal, closed
 #                                              with the keyboard: exit code -1
 #   end_to_end_test.sh about-link PELMORA      the author link opens the about page installed
@@ -25,15 +33,17 @@ set -eu
 
 scenario=$1
 program=$2
+silent_owner=${3:-}
 
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 app_pid=
 xclip_pid=
+helper_pid=
 
 cleanup() {
-    for pid in $xclip_pid $app_pid $wm_pid $xvfb_pid; do
+    for pid in $helper_pid $xclip_pid $app_pid $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -49,14 +59,16 @@ fail() {
     exit 1
 }
 
-# Runs a command until its output equals the expected text; each try waits a little longer.
+# Runs a command until its output equals the expected text, for up to $wait_tries tenths of a
+# second and more.
+wait_tries=100
 wait_for_output() {
     expected=$1
     shift
     tries=0
     while [ "$(eval "$*" 2>/dev/null || true)" != "$expected" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
+        [ "$tries" -le "$wait_tries" ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
         sleep 0.1
     done
 }
@@ -399,6 +411,106 @@ editor_menu_scenario() {
     close_with_escape
 }
 
+# Tries every way of pasting into the input box; $1 says what the clipboard holds. The pastes
+# from the clipboard and the selection each wait $2 seconds afterwards, long enough for the
+# toolkit to give up on an owner that does not answer.
+try_every_paste() {
+    click 300 100 # the input box, without selecting anything
+    for keys in ctrl+v shift+Insert; do
+        xdotool key "$keys"
+        sleep "$2"
+    done
+    xdotool mousemove --window "$window" 300 120 click 2
+    sleep "$2"
+    # The context menu's Paste, 粘贴(P), which may be disabled; Esc then closes the menu alone.
+    xdotool mousemove --window "$window" 300 100 click 3
+    wait_for_output 2 visible_windows
+    xdotool key p
+    sleep "$2"
+    tries=0
+    while [ "$(visible_windows)" -ne 1 ] && [ "$tries" -lt 10 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    [ "$(visible_windows)" -eq 1 ] || xdotool key Escape
+    wait_for_output 1 visible_windows
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended on a paste with $1"
+}
+
+# The input box still holds exactly the typed text, copied out by ↑复制.
+expect_typed_text() {
+    click 460 200 # ↑复制
+    wait_for_output 'typed text' clipboard
+}
+
+paste_without_text_scenario() {
+    [ -x "$silent_owner" ] || fail "no silent selection owner given"
+    start_program
+    activate_window
+    # Typed, not pasted, so that nothing owns the clipboard or the selection.
+    xdotool type -- 'typed text'
+
+    try_every_paste "no owner" 0.2
+    expect_typed_text "no owner"
+
+    "$silent_owner" >"$work/silent-owner.log" 2>&1 &
+    helper_pid=$!
+    wait_for_output owner "cat '$work/silent-owner.log'"
+    try_every_paste "a silent owner" 6
+    kill "$helper_pid"
+    wait "$helper_pid" 2>/dev/null || true
+    helper_pid=
+    expect_typed_text "a silent owner"
+
+    # An owner that says it offers text, then ends before handing it over.
+    "$silent_owner" vanish >"$work/silent-owner.log" 2>&1 &
+    helper_pid=$!
+    wait_for_output owner "cat '$work/silent-owner.log'"
+    click 300 100
+    xdotool key ctrl+v
+    wait "$helper_pid" 2>/dev/null || true
+    helper_pid=
+    expect_typed_text "an owner that went away"
+
+    # A picture, on both the clipboard and the selection.
+    printf 'PNG' | xclip -quiet -selection primary -t image/png -i >"$work/xclip-primary.log" 2>&1 &
+    helper_pid=$!
+    printf 'PNG' | xclip -quiet -selection clipboard -t image/png -i >"$work/xclip.log" 2>&1 &
+    xclip_pid=$!
+    wait_for_output image/png "xclip -o -selection clipboard -t TARGETS | grep image/png"
+    try_every_paste "a picture" 0.2
+    expect_typed_text "a picture"
+
+    close_with_escape
+}
+
+# A session bus that takes the connection and never says a word: the window comes up within
+# the find_window wait all the same, and works.
+silent_bus_scenario() {
+    python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(16)
+print("listening", flush=True)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$work/bus" >"$work/bus.log" 2>&1 &
+    helper_pid=$!
+    wait_for_output listening "cat '$work/bus.log'"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    start_program
+    activate_window
+    xdotool type -- 'abc'
+    click 460 200 # ↑复制
+    wait_for_output abc clipboard
+    close_with_escape
+    [ "$(grep -vc XDG_RUNTIME_DIR "$work/pelmora-stderr.log")" -le 1 ] ||
+        fail "more than one line on standard error: $(cat "$work/pelmora-stderr.log")"
+}
+
 no_display_scenario() {
     # No display named at all, and one with no server behind it.
     for display in '' ':65000'; do
@@ -414,6 +526,15 @@ no_display_scenario() {
         fi
         [ ! -s "$work/stdout.log" ] || fail "DISPLAY='$display': wrote to standard output"
     done
+    # Standard error a pipe whose reader has gone: the line cannot be written, and the exit
+    # code is still the program's own, not that of SIGPIPE.
+    status=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:65000 python3 -c '
+import os, subprocess, sys
+reader, writer = os.pipe()
+os.close(reader)
+print(subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=writer))
+' "$program")
+    [ "$status" -eq 255 ] || fail "standard error a closed pipe: exit code $status, expected 255 (-1)"
 }
 
 # The desktop's browser is a stand-in here, the default for web pages through mimeapps.list,
@@ -457,6 +578,8 @@ window) window_scenario ;;
 separator-clipboard) separator_clipboard_scenario ;;
 large-text) large_text_scenario ;;
 no-display) no_display_scenario ;;
+paste-without-text) paste_without_text_scenario ;;
+silent-bus) silent_bus_scenario ;;
 fatal-error) fatal_error_scenario ;;
 about-link) about_link_scenario ;;
 tall-title-bar) tall_title_bar_scenario ;;

@@ -8,16 +8,33 @@
 //   lifecycle_probe         as above
 //   lifecycle_probe fatal   once running, raises a fatal run-time error instead and leaves its
 //                           message box to whoever drives the probe
+//   lifecycle_probe out-of-memory paste|layout|thread
+//                           once running, limits its address space to what it uses and a
+//                           little more, then pastes 10 MB into the input box, converts 60,000
+//                           hanzi with a separator of 1,000, or starts a thread; reports
+//                           the error box that follows, keeps the box up while the window is
+//                           asked to repaint, and presses OK
 //   lifecycle_probe ARGS    as the first, with arguments the program must not read
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "app/lifecycle.h"
@@ -71,6 +88,96 @@ MainWindow* findWindow()
 }
 
 bool g_raiseFatalError = false;
+std::string g_outOfMemory;
+
+// Whether a block of 256 KiB is a mapping of its own after a larger one has been freed, which
+// by default would have raised the threshold for mappings above it.
+bool largeBlocksMapped()
+{
+    // Volatile: the compiler may drop an allocation that nothing reads.
+    void* volatile large = std::malloc(4 << 20);
+    std::free(large);
+    const std::size_t before = mallinfo2().hblkhd;
+    void* volatile block = std::malloc(256 << 10);
+    const bool mapped = mallinfo2().hblkhd > before;
+    std::free(block);
+    return mapped;
+}
+
+bool sigpipeIgnored()
+{
+    struct sigaction action
+    { };
+    sigaction(SIGPIPE, nullptr, &action);
+    return action.sa_handler == SIG_IGN;
+}
+
+long statusKib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field))
+            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    }
+    return -1;
+}
+
+// Leaves the process `headroomMib` of address space beyond what it has taken so far.
+void limitAddressSpace(long headroomMib)
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(statusKib("VmSize:") + headroomMib * 1024) * 1024;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Reports the error box once it is up, asks every window to repaint while it stays up, then
+// presses OK.
+void closeBoxWhenShown(int repaints = 0)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        QTimer::singleShot(10, [] { closeBoxWhenShown(); });
+        return;
+    }
+    if (repaints == 0)
+        print(QStringLiteral("box: %1: %2")
+                  .arg(box->windowTitle(), box->text())
+                  .toUtf8()
+                  .toPercentEncoding(" :!"));
+    if (repaints < 10) {
+        for (QWidget* widget : QApplication::allWidgets())
+            widget->update();
+        QTimer::singleShot(30, [repaints] { closeBoxWhenShown(repaints + 1); });
+        return;
+    }
+    box->button(QMessageBox::Ok)->click();
+}
+
+void runOutOfMemory(MainWindow* window)
+{
+    QTimer::singleShot(0, [] { closeBoxWhenShown(); });
+    if (g_outOfMemory == "paste") {
+        QApplication::clipboard()->setText(QString(5'000'000, u'啊'));
+        limitAddressSpace(32);
+        QTest::keyClick(window->编辑框1, Qt::Key_V, Qt::ControlModifier);
+    } else if (g_outOfMemory == "layout") {
+        // The result, 60 million characters in one line, fits; laying it out does not.
+        window->编辑框1->setPlainText(QString(60'000, u'啊'));
+        std::string separator;
+        for (int i = 0; i < 1'000; ++i)
+            separator += "\xb0\xa1"; // 啊
+        Separator = GbkText(separator);
+        limitAddressSpace(600);
+        window->按钮1->click();
+    } else if (g_outOfMemory == "thread") {
+        limitAddressSpace(2);
+        QThread* thread = QThread::create([] {});
+        thread->start();
+    }
+    print(QStringLiteral("no error"));
+}
 
 void whileRunning()
 {
@@ -98,6 +205,14 @@ void whileRunning()
                        ? QStringLiteral("left to right")
                        : QStringLiteral("mirrored"))
               .arg(qApp->styleSheet(), QApplication::style()->name()));
+    print(QStringLiteral("signals: SIGPIPE %1")
+              .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills")));
+    print(QStringLiteral("allocator: large blocks %1")
+              .arg(largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
+    if (!g_outOfMemory.empty()) {
+        runOutOfMemory(window);
+        return;
+    }
     if (g_raiseFatalError) {
         print(QStringLiteral("raising a fatal error"));
         RaiseFatalError(1, "\xca\xfd\xd7\xe9"); // 数组
@@ -129,6 +244,8 @@ Q_COREAPP_STARTUP_FUNCTION(watchStartUp)
 int main(int argc, char* argv[])
 {
     pelmora::g_raiseFatalError = argc > 1 && std::string_view(argv[1]) == "fatal";
+    if (argc > 2 && std::string_view(argv[1]) == "out-of-memory")
+        pelmora::g_outOfMemory = argv[2];
     std::atexit(pelmora::afterExit);
     // A table left over from before must not survive into the window's creation.
     pelmora::LoadReadingTable();

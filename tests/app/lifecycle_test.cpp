@@ -12,6 +12,8 @@ class LifecycleTest : public QObject
 private slots:
     void startsRunsAndEndsInOrder_data();
     void startsRunsAndEndsInOrder();
+    void runningOutOfMemoryIsTheFatalErrorBox_data();
+    void runningOutOfMemoryIsTheFatalErrorBox();
 };
 
 void LifecycleTest::startsRunsAndEndsInOrder_data()
@@ -42,8 +44,13 @@ void LifecycleTest::startsRunsAndEndsInOrder()
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lifecycle_probe"),
                 arguments);
     QVERIFY(probe.waitForFinished(60000));
-    const QStringList lines =
+    QStringList lines =
         QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator has no threshold for mappings, and says nothing of them.
+    lines.replaceInStrings(QStringLiteral("allocator: large blocks on the heap"),
+                           QStringLiteral("allocator: large blocks mapped"));
+#endif
 
     QCOMPARE(lines,
              QStringList({
@@ -54,11 +61,51 @@ void LifecycleTest::startsRunsAndEndsInOrder()
                  QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
                  QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
                                 "fusion"),
+                 QStringLiteral("signals: SIGPIPE ignored"),
+                 QStringLiteral("allocator: large blocks mapped"),
                  QStringLiteral("start routine returned 0"),
                  QStringLiteral("after exit: table 0, separator 0 bytes"),
              }));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
+}
+
+void LifecycleTest::runningOutOfMemoryIsTheFatalErrorBox_data()
+{
+    QTest::addColumn<QString>("where");
+
+    // Each ran into a null pointer inside the toolkit, or ended by a signal, before.
+    QTest::newRow("pasting 10 MB") << "paste";
+    QTest::newRow("转换 of 60,000 啊 with a separator of 1,000 啊, repainted under the box")
+        << "layout";
+    QTest::newRow("a thread that cannot start") << "thread";
+}
+
+void LifecycleTest::runningOutOfMemoryIsTheFatalErrorBox()
+{
+    QFETCH(QString, where);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer takes far more address space than any limit the probe could set");
+#endif
+
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lifecycle_probe"),
+                {QStringLiteral("out-of-memory"), where});
+    QVERIFY(probe.waitForFinished(60000));
+    QStringList lines;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        lines << QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 255); // -1
+    // The box's text, as one line: the number of bytes asked for depends on where it ran out.
+    const QStringList box = lines.filter(QStringLiteral("box: "));
+    QCOMPARE(box.size(), 1);
+    QVERIFY2(box.front().startsWith(QStringLiteral("box: 错误: 运行时出错!\n\n错误信息：分配")),
+             qPrintable(box.front()));
+    QVERIFY2(box.front().endsWith(QStringLiteral("内存失败!\n")), qPrintable(box.front()));
+    QVERIFY(!lines.contains(QStringLiteral("no error")));
+    QVERIFY(lines.filter(QStringLiteral("after exit")).isEmpty());
 }
 
 } // namespace pelmora

@@ -208,7 +208,7 @@ void MainWindowTest::controls_data()
     QTest::addColumn<bool>("tabStop");
     QTest::addColumn<bool>("visible");
 
-    const QByteArray edit = "QPlainTextEdit";
+    const QByteArray edit = "pelmora::MultiLineBox";
     const QByteArray line = "QLineEdit";
     const QByteArray button = "QPushButton";
     const QByteArray label = "pelmora::LabelBox";

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace pelmora {
+
+// Makes the settings that hold for the whole process, each once, at the start of the start
+// routine before anything else runs: the allocator's options and its handling of failure, the
+// signal dispositions, the toolkit's message handler.
+void ApplyProcessSettings();
+
+} // namespace pelmora
