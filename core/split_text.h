@@ -39,12 +39,7 @@ inline bool HasTableLineShape(GbkView text, char delimiter) noexcept
     // both pieces of such a text are short, so that releasing them costs nothing.
     if (text.size() - 4u > TextBlock::kSize - 1 - 4u)
         return false;
-    const TextBlock& block = text.block();
-    // The two masks tested together, the delimiter's in the upper half; only the character's
-    // second byte is left out.
-    constexpr uint32_t kExamined = ~(0b10u | 0b10u << 16);
-    const uint32_t masks = (block.leadBytes() | block.bytesEqualTo(delimiter) << 16) & kExamined;
-    return masks == (0b001 | 0b100 << 16);
+    return text.block().leadFirstAndThirdIs(delimiter);
 }
 
 // The pieces of a text of the table-line shape: the block cut after two bytes, and the block
