@@ -25,8 +25,9 @@ namespace pelmora {
 //
 // Masks have bit i for byte i, whatever the machine's byte order. There are two
 // implementations with the same interface: SSE2 where the compiler targets it (every x86-64
-// machine), and plain C++ for every other machine; the tests hold both to the same
-// byte model.
+// machine), and plain C++ for every other machine (arm64, s390x, ...), or everywhere when
+// PELMORA_TEXT_BLOCK_PORTABLE is defined. The tests hold both to the same byte model, and
+// bench/scan_ratio.sh measures either.
 namespace text_block {
 
 // The plain C++ implementation, for machines without SSE2: the block as two 64-bit words,
