@@ -102,7 +102,6 @@ public:
     // Bit i set where byte i is 0x80 or more: where a double-byte character may begin.
     uint32_t leadBytes() const noexcept
     {
-        constexpr uint64_t kHighBits = 0x8080808080808080;
         return gatherHighBits(number(0) & kHighBits, number(1) & kHighBits);
     }
 
@@ -110,7 +109,8 @@ public:
     uint32_t bytesEqualTo(char byte) const noexcept
     {
         const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
-        return gatherHighBits(zeroBytes(number(0) ^ pattern), zeroBytes(number(1) ^ pattern));
+        return gatherHighBits(nonZeroBytes(number(0) ^ pattern) ^ kHighBits,
+                              nonZeroBytes(number(1) ^ pattern) ^ kHighBits);
     }
 
     // Whether, of every byte but the second, the first alone is 0x80 or more and the third
@@ -118,15 +118,17 @@ public:
     // those bits, without gathering the bits into masks.
     bool leadFirstAndThirdIs(char byte) const noexcept
     {
-        constexpr uint64_t kHighBits = 0x8080808080808080;
-        constexpr uint64_t kNotSecond = ~uint64_t {0xFF00};
         const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
         const uint64_t low = number(0);
         const uint64_t high = number(1);
-        const uint64_t leads = ((low & kHighBits & kNotSecond) ^ 0x80) | (high & kHighBits);
-        const uint64_t equal =
-            ((zeroBytes(low ^ pattern) & kNotSecond) ^ 0x800000) | zeroBytes(high ^ pattern);
-        return (leads | equal) == 0;
+        // Bits where the first eight bytes differ from the shape: a lead byte first and
+        // nowhere else, `byte` third and nowhere else; the second byte does not count.
+        const uint64_t lowWrong =
+            (((low & kHighBits) ^ 0x80) | (nonZeroBytes(low ^ pattern) ^ (kHighBits ^ 0x800000))) &
+            ~uint64_t {0xFF00};
+        // The last eight bytes hold neither.
+        const uint64_t highWrong = (high & kHighBits) | (nonZeroBytes(high ^ pattern) ^ kHighBits);
+        return (lowWrong | highWrong) == 0;
     }
 
     // -1, 0 or +1 by the first byte in which the blocks differ, bytes taken as unsigned.
@@ -173,6 +175,7 @@ public:
 
 private:
     static constexpr uint64_t kOnes = 0x0101010101010101;
+    static constexpr uint64_t kHighBits = 0x8080808080808080;
     static constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     static_assert(kLittleEndian || std::endian::native == std::endian::big,
                   "a machine of mixed byte order");
@@ -214,12 +217,12 @@ private:
         }
         return word;
     }
-    // 0x80 in every byte of the number that is zero, 0 in every other; exact, with no carry
-    // from one byte into the next.
-    static uint64_t zeroBytes(uint64_t number) noexcept
+    // 0x80 in every byte of the number that is not zero, 0 in every other; exact, with no
+    // carry from one byte into the next.
+    static uint64_t nonZeroBytes(uint64_t number) noexcept
     {
         constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-        return ~(((number & kLow7) + kLow7) | number | kLow7);
+        return (((number & kLow7) + kLow7) | number) & ~kLow7;
     }
     // Bit i for the high bit of byte i, for the 16 bytes of two numbers that have no other
     // bits set: the multiplication adds each byte's bit into the top byte at its own place,
