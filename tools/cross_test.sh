@@ -100,10 +100,19 @@ for arch in $targets; do
         continue
     fi
     # GCONV_PATH reaches the emulated program, whose C library then loads the target's modules.
-    if ! GCONV_PATH=$gconv_root/$arch/usr/lib/$triplet/gconv \
-        ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900; then
+    # The core's tests run as one process: started once per test, as CTest does, the emulator
+    # takes most of the time loading.
+    export GCONV_PATH="$gconv_root/$arch/usr/lib/$triplet/gconv"
+    echo "cross tests for $arch: the core's tests"
+    if ! "$qemu" -L "$sysroot" "$dir/tests/core/pelmora_core_tests" --gtest_brief=1; then
         failed="$failed $arch"
     fi
+    echo "cross tests for $arch: the fuzz targets' seeds"
+    if ! ctest --test-dir "$dir" -R '^fuzz_seeds_' --output-on-failure --parallel "$(nproc)" \
+        --timeout 900; then
+        failed="$failed $arch"
+    fi
+    unset GCONV_PATH
 done
 
 if [ -n "$failed" ]; then
