@@ -122,10 +122,11 @@ public:
         const uint64_t low = number(0);
         const uint64_t high = number(1);
         // Bits where the first eight bytes differ from the shape: a lead byte first and
-        // nowhere else, `byte` third and nowhere else; the second byte does not count.
-        const uint64_t lowWrong =
-            (((low & kHighBits) ^ 0x80) | (nonZeroBytes(low ^ pattern) ^ (kHighBits ^ 0x800000))) &
-            ~uint64_t {0xFF00};
+        // nowhere else, `byte` third and nowhere else; the second byte does not count, so its
+        // bit is left out of every mask (a 64-bit constant, not a cleared byte register).
+        constexpr uint64_t kExamined = kHighBits & ~uint64_t {0x8000};
+        const uint64_t lowWrong = ((low & kExamined) ^ 0x80) |
+            ((nonZeroBytes(low ^ pattern) & kExamined) ^ (kExamined ^ 0x800000));
         // The last eight bytes hold neither.
         const uint64_t highWrong = (high & kHighBits) | (nonZeroBytes(high ^ pattern) ^ kHighBits);
         return (lowWrong | highWrong) == 0;
@@ -144,7 +145,10 @@ public:
 
     // The `count` bytes from `offset` on, moved to the front, then zeros; the bytes must lie
     // inside the block.
-    PortableBlock piece(uint32_t offset, uint32_t count) const noexcept
+    //
+    // Out of line: inlined, it makes TextMid too large for -O2 to inline into the table scan,
+    // which then calls it for every line (bench/scan_ratio.sh RelWithDebInfo portable).
+    [[gnu::noinline]] PortableBlock piece(uint32_t offset, uint32_t count) const noexcept
     {
         uint64_t low = number(0);
         uint64_t high = number(1);
