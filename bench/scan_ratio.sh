@@ -56,9 +56,11 @@ if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
     exit 1
 fi
 
-# Medians of three repetitions of each, by CPU time (items per second counts lines).
+# Medians of five repetitions of each, by CPU time (items per second counts lines), the
+# repetitions of the two interleaved so that a busy spell of the machine falls on both.
 "$dir/bench/pelmora_bench" --benchmark_filter='^BM_Scan(PerLine|Floor)$' \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$dir/scan.json"
 python3 - "$dir/scan.json" "$build_type" "$blocks" <<'EOF'
 import json, sys
