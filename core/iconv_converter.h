@@ -2,12 +2,19 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iconv.h>
 #include <span>
 #include <string_view>
 
 namespace pelmora {
+
+// iconv's name for UTF-16 in this machine's byte order, the order in which char16_t arrays (and
+// the toolkit's strings) hold it. Plain "UTF-16" would not do: iconv reads it as big-endian
+// without a byte-order mark and writes one.
+inline constexpr const char* kNativeUtf16 =
+    std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
 
 // One iconv conversion descriptor, open from construction to destruction.
 //

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
-
 #include "core/gbk_text.h"
 
 // What SplitText with a step (core/text.h) uses to cut a text shaped like a table line
@@ -22,12 +20,7 @@ inline bool IsTableLine(GbkView text, char delimiter) noexcept
 {
     if (text.size() < 4)
         return false;
-    const TextBlock block = text.block();
-    // Both masks in one word, the delimiter's in the upper half, the character's second byte
-    // left out (BM_ScanPerLine).
-    constexpr uint32_t kExamined = ~(0b10u | 0b10u << 16);
-    const uint32_t masks = (block.leadBytes() | block.bytesEqualTo(delimiter) << 16) & kExamined;
-    return masks == (0b001 | 0b100 << 16);
+    return text.block().leadFirstAndThirdIs(delimiter);
 }
 
 // The pieces of a text of the table-line shape: the block cut after two bytes, and the block

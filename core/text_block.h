@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(PELMORA_TEXT_BLOCK_PORTABLE)
 #define PELMORA_TEXT_BLOCK_SSE2 1
 #include <emmintrin.h>
 #endif
@@ -24,108 +25,225 @@ namespace pelmora {
 //
 // Masks have bit i for byte i, whatever the machine's byte order. There are two
 // implementations with the same interface: SSE2 where the compiler targets it (every x86-64
-// machine), and plain C++ for every other machine; the tests hold both to the same
-// byte model.
+// machine), and plain C++ for every other machine (arm64, s390x, ...), or everywhere when
+// PELMORA_TEXT_BLOCK_PORTABLE is defined. The tests hold both to the same byte model, and
+// bench/scan_ratio.sh measures either.
 namespace text_block {
 
-// The plain C++ implementation: a loop per operation, which compilers unroll.
+// The plain C++ implementation, for machines without SSE2: the block as two 64-bit words,
+// worked on eight bytes at a time in ordinary registers.
+//
+// The words hold the bytes in memory order, as a load of eight bytes leaves them, so that
+// data() is the bytes themselves. The operations read a word as a number whose lowest byte is
+// the text's first (little-endian order; on a big-endian machine that is a byte swap), and
+// for the order of two texts as a number whose highest byte is the first.
 class PortableBlock
 {
 public:
     static constexpr uint32_t kSize = 16;
 
-    PortableBlock() noexcept = default;
+    constexpr PortableBlock() noexcept = default;
 
     // The bytes of a string literal of fewer than kSize bytes, then zeros.
     template<std::size_t N>
     static consteval PortableBlock fromLiteral(const char (&literal)[N])
     {
         static_assert(N <= kSize, "a literal block holds fewer than 16 bytes");
-        PortableBlock block;
-        for (std::size_t i = 0; i + 1 < N; ++i)
-            block.m_bytes[i] = static_cast<unsigned char>(literal[i]);
-        return block;
+        uint64_t low = 0;
+        uint64_t high = 0;
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            const uint64_t byte = static_cast<unsigned char>(literal[i]);
+            if (i < 8)
+                low |= byte << (8 * i);
+            else
+                high |= byte << (8 * (i - 8));
+        }
+        return fromNumbers(low, high);
     }
 
     // The 16 bytes from `from`, all of which must be readable.
     static PortableBlock load(const char* from) noexcept
     {
         PortableBlock block;
-        std::memcpy(block.m_bytes, from, kSize);
+        std::memcpy(&block.m_first, from, 8);
+        std::memcpy(&block.m_second, from + 8, 8);
         return block;
     }
     // The `count` bytes from `from`, then zeros; count < kSize. Reads no other byte.
+    // From at most two overlapping loads, as Sse2Block::fromBytes, for the same reason.
     static PortableBlock fromBytes(const char* from, uint32_t count) noexcept
     {
-        PortableBlock block;
-        if (count > 0) // `from` may then be null, which memcpy must not be given
-            std::memcpy(block.m_bytes, from, count);
-        return block;
+        if (count > 8) {
+            const uint64_t head = loadNumber<uint64_t>(from);
+            const uint64_t tail = loadNumber<uint64_t>(from + count - 8) >> (8 * (16 - count));
+            return fromNumbers(head, tail);
+        }
+        uint64_t low = 0;
+        if (count >= 4) {
+            low = loadNumber<uint32_t>(from) |
+                uint64_t {loadNumber<uint32_t>(from + count - 4)} << (8 * (count - 4));
+        } else if (count >= 2) {
+            low = loadNumber<uint16_t>(from) |
+                uint64_t {loadNumber<uint16_t>(from + count - 2)} << (8 * (count - 2));
+        } else if (count == 1) {
+            low = static_cast<unsigned char>(*from);
+        }
+        return fromNumbers(low, 0);
     }
     // The same for two bytes.
-    static PortableBlock fromTwoBytes(const char* from) noexcept { return fromBytes(from, 2); }
+    static PortableBlock fromTwoBytes(const char* from) noexcept
+    {
+        return fromNumbers(loadNumber<uint16_t>(from), 0);
+    }
     // The bytes themselves, to read and write one at a time.
-    const char* data() const noexcept { return reinterpret_cast<const char*>(m_bytes); }
-    char* data() noexcept { return reinterpret_cast<char*>(m_bytes); }
+    const char* data() const noexcept { return reinterpret_cast<const char*>(this); }
+    char* data() noexcept { return reinterpret_cast<char*>(this); }
 
     // Bit i set where byte i is 0x80 or more: where a double-byte character may begin.
     uint32_t leadBytes() const noexcept
     {
-        uint32_t mask = 0;
-        for (uint32_t i = 0; i < kSize; ++i)
-            mask |= static_cast<uint32_t>(m_bytes[i] >> 7) << i;
-        return mask;
+        return gatherHighBits(number(0) & kHighBits, number(1) & kHighBits);
     }
 
     // Bit i set where byte i is `byte`.
     uint32_t bytesEqualTo(char byte) const noexcept
     {
-        const auto wanted = static_cast<unsigned char>(byte);
-        uint32_t mask = 0;
-        for (uint32_t i = 0; i < kSize; ++i)
-            mask |= static_cast<uint32_t>(m_bytes[i] == wanted) << i;
-        return mask;
+        const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+        return gatherHighBits(nonZeroBytes(number(0) ^ pattern) ^ kHighBits,
+                              nonZeroBytes(number(1) ^ pattern) ^ kHighBits);
+    }
+
+    // Whether, of every byte but the second, the first alone is 0x80 or more and the third
+    // alone is `byte`: the same as testing leadBytes() and bytesEqualTo(byte) for exactly
+    // those bits, without gathering the bits into masks.
+    bool leadFirstAndThirdIs(char byte) const noexcept
+    {
+        const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+        const uint64_t low = number(0);
+        const uint64_t high = number(1);
+        // Bits where the first eight bytes differ from the shape: a lead byte first and
+        // nowhere else, `byte` third and nowhere else; the second byte does not count, so its
+        // bit is left out of every mask (a 64-bit constant, not a cleared byte register).
+        constexpr uint64_t kExamined = kHighBits & ~uint64_t {0x8000};
+        const uint64_t lowWrong = ((low & kExamined) ^ 0x80) |
+            ((nonZeroBytes(low ^ pattern) & kExamined) ^ (kExamined ^ 0x800000));
+        // The last eight bytes hold neither.
+        const uint64_t highWrong = (high & kHighBits) | (nonZeroBytes(high ^ pattern) ^ kHighBits);
+        return (lowWrong | highWrong) == 0;
     }
 
     // -1, 0 or +1 by the first byte in which the blocks differ, bytes taken as unsigned.
     int32_t compare(const PortableBlock& other) const noexcept
     {
-        for (uint32_t i = 0; i < kSize; ++i) {
-            if (m_bytes[i] != other.m_bytes[i])
-                return m_bytes[i] < other.m_bytes[i] ? -1 : 1;
-        }
+        // Read with the first byte highest, a word orders as its bytes do.
+        if (m_first != other.m_first)
+            return ordered(m_first) < ordered(other.m_first) ? -1 : 1;
+        if (m_second != other.m_second)
+            return ordered(m_second) < ordered(other.m_second) ? -1 : 1;
         return 0;
     }
 
     // The `count` bytes from `offset` on, moved to the front, then zeros; the bytes must lie
     // inside the block.
-    PortableBlock piece(uint32_t offset, uint32_t count) const noexcept
+    //
+    // Out of line: inlined, it makes TextMid too large for -O2 to inline into the table scan,
+    // which then calls it for every line (bench/scan_ratio.sh RelWithDebInfo portable).
+    [[gnu::noinline]] PortableBlock piece(uint32_t offset, uint32_t count) const noexcept
     {
-        PortableBlock block;
-        std::memcpy(block.m_bytes, m_bytes + offset, count);
-        return block;
+        uint64_t low = number(0);
+        uint64_t high = number(1);
+        if (offset >= 8) {
+            low = high >> (8 * (offset - 8));
+            high = 0;
+        } else if (offset > 0) {
+            low = low >> (8 * offset) | high << (64 - 8 * offset);
+            high >>= 8 * offset;
+        }
+        if (count < 8) {
+            low &= (uint64_t {1} << (8 * count)) - 1;
+            high = 0;
+        } else {
+            high &= (uint64_t {1} << (8 * (count - 8))) - 1;
+        }
+        return fromNumbers(low, high);
     }
 
     // The first two bytes, then zeros.
-    PortableBlock firstTwo() const noexcept
-    {
-        PortableBlock block;
-        block.m_bytes[0] = m_bytes[0];
-        block.m_bytes[1] = m_bytes[1];
-        return block;
-    }
+    PortableBlock firstTwo() const noexcept { return fromNumbers(number(0) & 0xFFFF, 0); }
 
     // The bytes from byte 3 on, moved to the front, then zeros.
     PortableBlock fromFourth() const noexcept
     {
-        PortableBlock block;
-        std::memcpy(block.m_bytes, m_bytes + 3, kSize - 3);
-        return block;
+        return fromNumbers(number(0) >> 24 | number(1) << 40, number(1) >> 24);
     }
 
 private:
-    unsigned char m_bytes[kSize] = {};
+    static constexpr uint64_t kOnes = 0x0101010101010101;
+    static constexpr uint64_t kHighBits = 0x8080808080808080;
+    static constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+    static_assert(kLittleEndian || std::endian::native == std::endian::big,
+                  "a machine of mixed byte order");
+
+    // Between a word as stored and the number with the first byte lowest; its own inverse.
+    static constexpr uint64_t swapToLittle(uint64_t word) noexcept
+    {
+        return kLittleEndian ? word : __builtin_bswap64(word);
+    }
+    // A stored word as a number with the first byte highest.
+    static constexpr uint64_t ordered(uint64_t word) noexcept
+    {
+        return kLittleEndian ? __builtin_bswap64(word) : word;
+    }
+    uint64_t number(int half) const noexcept
+    {
+        return swapToLittle(half == 0 ? m_first : m_second);
+    }
+    static constexpr PortableBlock fromNumbers(uint64_t low, uint64_t high) noexcept
+    {
+        PortableBlock block;
+        block.m_first = swapToLittle(low);
+        block.m_second = swapToLittle(high);
+        return block;
+    }
+    // Bytes of the number from memory, the first lowest, whatever the machine's order.
+    template<class Word>
+    static uint64_t loadNumber(const char* from) noexcept
+    {
+        Word word;
+        std::memcpy(&word, from, sizeof word);
+        if constexpr (!kLittleEndian) {
+            if constexpr (sizeof(Word) == 8)
+                word = __builtin_bswap64(word);
+            else if constexpr (sizeof(Word) == 4)
+                word = __builtin_bswap32(word);
+            else
+                word = __builtin_bswap16(word);
+        }
+        return word;
+    }
+    // 0x80 in every byte of the number that is not zero, 0 in every other; exact, with no
+    // carry from one byte into the next.
+    static uint64_t nonZeroBytes(uint64_t number) noexcept
+    {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+        return (((number & kLow7) + kLow7) | number) & ~kLow7;
+    }
+    // Bit i for the high bit of byte i, for the 16 bytes of two numbers that have no other
+    // bits set: the multiplication adds each byte's bit into the top byte at its own place,
+    // with no two of them on one place, so without carries.
+    static uint32_t gatherHighBits(uint64_t low, uint64_t high) noexcept
+    {
+        constexpr uint64_t kGather = 0x0002040810204081;
+        return static_cast<uint32_t>((low * kGather) >> 56 | (high * kGather) >> 56 << 8);
+    }
+
+    // Two members rather than an array, which compilers keep in registers more readily; data()
+    // reads them as the block's bytes, which the static_assert below makes them.
+    uint64_t m_first = 0;
+    uint64_t m_second = 0;
 };
+static_assert(sizeof(PortableBlock) == PortableBlock::kSize &&
+              std::is_standard_layout_v<PortableBlock>);
 
 #if PELMORA_TEXT_BLOCK_SSE2
 // The SSE2 implementation: each operation is one to three instructions.
@@ -198,6 +316,15 @@ public:
     {
         return static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(byte))));
+    }
+
+    bool leadFirstAndThirdIs(char byte) const noexcept
+    {
+        // The two masks tested together, the byte's in the upper half; only the second byte
+        // is left out.
+        constexpr uint32_t kExamined = ~(0b10u | 0b10u << 16);
+        const uint32_t masks = (leadBytes() | bytesEqualTo(byte) << 16) & kExamined;
+        return masks == (0b001 | 0b100 << 16);
     }
 
     int32_t compare(const Sse2Block& other) const noexcept

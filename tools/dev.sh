@@ -36,6 +36,9 @@ TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
 TEST_PACKAGES="$TEST_PACKAGES weston qt6-wayland"
 # clang-tidy checks the core (tools/tidy.sh).
 TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
+# The core's tests built for arm64 and s390x and run under qemu (tools/cross_test.sh), with
+# GoogleTest built from its source for each; a machine that cannot install these skips them.
+CROSS_PACKAGES="g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static googletest"
 
 install_missing() {
     missing=""
@@ -81,9 +84,16 @@ run)
 test)
     # shellcheck disable=SC2086
     install_missing $BUILD_PACKAGES $TEST_PACKAGES $PACKAGE_PACKAGES
+    # shellcheck disable=SC2086
+    install_missing $CROSS_PACKAGES ||
+        echo "No cross compilers or qemu: tools/cross_test.sh says what it skips."
     build default
     ctest --preset default --parallel "$(nproc)"
     tools/tidy.sh
+    # The scan's speed in the build a distribution makes (no build type, Debian's flags), as its
+    # ratio to the floor: a figure to read, not a test.
+    bench/scan_ratio.sh None
+    tools/cross_test.sh
     # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
     build sanitize
     ctest --preset sanitize --parallel "$(nproc)"

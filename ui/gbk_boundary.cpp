@@ -15,9 +15,6 @@
 namespace pelmora {
 namespace {
 
-// QString holds UTF-16 in the machine's byte order.
-constexpr const char* kUtf16 = std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
-
 // UTF-16 units converted per call; the buffer holds units so that they are aligned as such.
 constexpr std::size_t kChunkUnits = 32 * 1024;
 // U+FFFD REPLACEMENT CHARACTER in GB18030, and in UTF-16.
@@ -55,7 +52,7 @@ std::span<char> AsBytes(std::span<char16_t> units)
 GbkText ToGbkText(const QString& text)
 {
     GbkText result;
-    IconvConverter converter("GB18030", kUtf16);
+    IconvConverter converter("GB18030", kNativeUtf16);
     if (text.isEmpty() || !converter.valid())
         return result;
     // The result grows piece by piece; a piece made a text drops its zero bytes.
@@ -85,7 +82,7 @@ GbkText ToGbkText(const QString& text)
 QString FromGbkText(const GbkText& text)
 {
     QString result;
-    IconvConverter converter(kUtf16, "GB18030");
+    IconvConverter converter(kNativeUtf16, "GB18030");
     if (text.empty() || !converter.valid())
         return result;
     // No byte gives more than one UTF-16 unit, and pages reserved but never written cost

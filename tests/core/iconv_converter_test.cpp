@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <array>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/iconv_converter.h"
 #include "tests/support/gbk.h"
@@ -25,6 +27,32 @@ TEST(IconvConverterTest, UnknownEncodingIsNotValidAndConvertsNothing)
     EXPECT_FALSE(converter.convertAll(
         kGbk, out, [](std::string_view) { ADD_FAILURE() << "output from a closed converter"; },
         [](std::string_view) { return std::size_t {1}; }));
+}
+
+// UTF-16 as char16_t arrays hold it, both ways: what the window's strings go through. An
+// ASCII letter read in the wrong byte order would be another character, and a surrogate pair
+// an invalid sequence.
+TEST(IconvConverterTest, NativeUtf16IsTheMachinesByteOrder)
+{
+    constexpr std::u16string_view kUnits = u"A你好\U0001F600";
+    constexpr std::string_view kGb18030 = "A\xC4\xE3\xBA\xC3\x94\x39\xFC\x36";
+    const std::string_view utf16(reinterpret_cast<const char*>(kUnits.data()),
+                                 kUnits.size() * sizeof(char16_t));
+
+    IconvConverter encoder("GB18030", kNativeUtf16);
+    std::array<char, 64> bytes;
+    const IconvConverter::Result encoded = encoder.convert(utf16, bytes);
+    EXPECT_EQ(encoded.status, Status::Done);
+    EXPECT_EQ(encoded.read, utf16.size());
+    EXPECT_EQ(Hex(std::string_view(bytes.data(), encoded.written)), Hex(kGb18030));
+
+    IconvConverter decoder(kNativeUtf16, "GB18030");
+    std::array<char16_t, 16> units {};
+    const IconvConverter::Result decoded = decoder.convert(
+        kGb18030, std::span<char>(reinterpret_cast<char*>(units.data()), sizeof units));
+    EXPECT_EQ(decoded.status, Status::Done);
+    ASSERT_EQ(decoded.written, utf16.size()); // no byte-order mark
+    EXPECT_EQ(std::u16string_view(units.data(), kUnits.size()), kUnits);
 }
 
 struct StepCase

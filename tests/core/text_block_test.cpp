@@ -114,6 +114,40 @@ TYPED_TEST(TextBlockTest, MasksMarkLeadBytesAndOneByte)
     }
 }
 
+// The shape test against the masks it stands for, on the samples and on texts made to be
+// one byte away from the shape (random samples rarely have it).
+TYPED_TEST(TextBlockTest, ShapeTestAgreesWithTheMasks)
+{
+    std::vector<Bytes> texts = SampleTexts();
+    const Bytes shaped {0xB0, 0xA1, 0x60, 'a', 'b'};
+    texts.push_back(shaped);
+    for (std::size_t i = 0; i < 16; ++i) {
+        for (const unsigned char byte :
+             std::array<unsigned char, 5> {0x00, 0x41, 0x60, 0x80, 0xFF}) {
+            Bytes changed = shaped;
+            changed[i] = byte;
+            texts.push_back(changed);
+        }
+    }
+    std::size_t matches = 0;
+    for (const Bytes& text : texts) {
+        const TypeParam block = TypeParam::load(reinterpret_cast<const char*>(text.data()));
+        for (const unsigned char byte : std::array<unsigned char, 4> {0x00, 0x60, 0x81, 0xFF}) {
+            const bool expected =
+                (ModelMask(
+                     text, [](unsigned char b, unsigned char) { return b >= 0x80; }, 0) &
+                 ~0b10u) == 0b1 &&
+                (ModelMask(
+                     text, [](unsigned char b, unsigned char w) { return b == w; }, byte) &
+                 ~0b10u) == 0b100;
+            ASSERT_EQ(block.leadFirstAndThirdIs(static_cast<char>(byte)), expected)
+                << Hex(View(text, 16)) << " against " << int {byte};
+            matches += expected;
+        }
+    }
+    EXPECT_GE(matches, 10u); // the made texts hold both answers
+}
+
 TYPED_TEST(TextBlockTest, CompareIsUnsignedAndDecidedByTheFirstDifference)
 {
     const std::vector<Bytes> texts = SampleTexts();

@@ -16,9 +16,6 @@ namespace {
 using testing::GbkBytes;
 using testing::Hex;
 
-// UTF-16 as QString holds it, in the machine's byte order.
-constexpr const char* kUtf16 = std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
-
 // The units glibc decodes from `bytes`, or nothing where it reads no character there.
 QString DecodedByGlibc(IconvConverter& decoder, std::string_view bytes)
 {
@@ -52,7 +49,7 @@ constexpr char16_t kUnwritable[] = {0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE7
 
 bool GlibcReadsGb18030(std::string_view bytes)
 {
-    IconvConverter decoder(kUtf16, "GB18030");
+    IconvConverter decoder(kNativeUtf16, "GB18030");
     return !DecodedByGlibc(decoder, bytes).isEmpty();
 }
 
@@ -153,7 +150,7 @@ TEST(GbkBoundaryPropertyTest, RandomTextSurvivesTheRoundTripWithoutNuls)
 
 TEST(GbkBoundaryPropertyTest, EveryGbkCharacterGivesItsOwnBytes)
 {
-    IconvConverter decoder(kUtf16, "GBK");
+    IconvConverter decoder(kNativeUtf16, "GBK");
     ASSERT_TRUE(decoder.valid());
     int characters = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
