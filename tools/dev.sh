@@ -17,6 +17,9 @@ cd "$(dirname "$0")/.."
 # the author link opens its page through GIO.
 BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev libgtest-dev
     libbenchmark-dev"
+# The accessibility test tells Qt's platform layer that a screen reader listens, which only
+# Qt's platform interface can (it needs XKB's headers too, which this package brings).
+BUILD_PACKAGES="$BUILD_PACKAGES qt6-base-private-dev"
 # Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
 PACKAGE_PACKAGES="dpkg-dev file"
 # A CJK font, so that the window's captions render on a machine that has none; Qt's own
@@ -44,9 +47,12 @@ install_missing() {
     done
     if [ -n "$missing" ]; then
         echo "Installing:$missing"
-        apt-get update -qq
+        # Another apt or dpkg (an unattended upgrade, a second install) is waited for, up to
+        # ten minutes, rather than failed at once.
+        apt-get -o DPkg::Lock::Timeout=600 update -qq
         # shellcheck disable=SC2086 # one word per package
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            --no-install-recommends $missing
     fi
 }
 
