@@ -17,8 +17,8 @@ cd "$(dirname "$0")/.."
 # the author link opens its page through GIO.
 BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev libgtest-dev
     libbenchmark-dev"
-# The accessibility test tells Qt's platform layer that a screen reader listens, which only
-# Qt's platform interface can (it needs XKB's headers too, which this package brings).
+# The accessibility test tells Qt's platform layer that a screen reader listens, which only Qt's
+# private platform interface can; its headers need XKB's, which this package brings too.
 BUILD_PACKAGES="$BUILD_PACKAGES qt6-base-private-dev"
 # Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
 PACKAGE_PACKAGES="dpkg-dev file"
