@@ -38,6 +38,22 @@ TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
 # clang-tidy checks the core (tools/tidy.sh).
 TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
 
+# apt-get update takes the package lists' lock without waiting (DPkg::Lock::Timeout covers only
+# dpkg's locks), so while another apt holds it the update is tried again, for up to ten minutes.
+update_package_lists() {
+    tries=0
+    until output=$(LC_ALL=C.UTF-8 apt-get update -qq 2>&1); do
+        if ! printf '%s\n' "$output" | grep -q 'Could not get lock' || [ "$tries" -ge 120 ]; then
+            printf '%s\n' "$output" >&2
+            return 1
+        fi
+        [ "$tries" -gt 0 ] || echo "Waiting for another apt to release the package lists"
+        tries=$((tries + 1))
+        sleep 5
+    done
+    [ -z "$output" ] || printf '%s\n' "$output"
+}
+
 install_missing() {
     missing=""
     for package in "$@"; do
@@ -49,7 +65,7 @@ install_missing() {
         echo "Installing:$missing"
         # Another apt or dpkg (an unattended upgrade, a second install) is waited for, up to
         # ten minutes, rather than failed at once.
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
+        update_package_lists
         # shellcheck disable=SC2086 # one word per package
         DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
             --no-install-recommends $missing
