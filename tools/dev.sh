@@ -17,6 +17,9 @@ cd "$(dirname "$0")/.."
 # the author link opens its page through GIO.
 BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev libgtest-dev
     libbenchmark-dev"
+# The accessibility test tells Qt's platform layer that a screen reader listens, which only Qt's
+# private platform interface can; its headers need XKB's, which this package brings too.
+BUILD_PACKAGES="$BUILD_PACKAGES qt6-base-private-dev"
 # Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
 PACKAGE_PACKAGES="dpkg-dev file"
 # A CJK font, so that the window's captions render on a machine that has none; Qt's own
@@ -40,6 +43,22 @@ TEST_PACKAGES="$TEST_PACKAGES clang-tidy"
 # GoogleTest built from its source for each; a machine that cannot install these skips them.
 CROSS_PACKAGES="g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static googletest"
 
+# apt-get update takes the package lists' lock without waiting (DPkg::Lock::Timeout covers only
+# dpkg's locks), so while another apt holds it the update is tried again, for up to ten minutes.
+update_package_lists() {
+    tries=0
+    until output=$(LC_ALL=C.UTF-8 apt-get update -qq 2>&1); do
+        if ! printf '%s\n' "$output" | grep -q 'Could not get lock' || [ "$tries" -ge 120 ]; then
+            printf '%s\n' "$output" >&2
+            return 1
+        fi
+        [ "$tries" -gt 0 ] || echo "Waiting for another apt to release the package lists"
+        tries=$((tries + 1))
+        sleep 5
+    done
+    [ -z "$output" ] || printf '%s\n' "$output"
+}
+
 install_missing() {
     missing=""
     for package in "$@"; do
@@ -49,9 +68,12 @@ install_missing() {
     done
     if [ -n "$missing" ]; then
         echo "Installing:$missing"
-        apt-get update -qq
+        # Another apt or dpkg (an unattended upgrade, a second install) is waited for, up to
+        # ten minutes, rather than failed at once.
+        update_package_lists
         # shellcheck disable=SC2086 # one word per package
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            --no-install-recommends $missing
     fi
 }
 

@@ -195,6 +195,8 @@ def check(condition, message):
 
 
 def run(program, work, processes):
+    # A desktop's own accessibility bus, named outright, would take the place of this session's.
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     env, record = fake_desktop(work)
     start_x_server(work, processes)
     env["DISPLAY"] = os.environ["DISPLAY"]
