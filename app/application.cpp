@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "ui/handler_boundary.h"
+#include "ui/boundary/handler_boundary.h"
 
 namespace pelmora {
 

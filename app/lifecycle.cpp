@@ -16,10 +16,10 @@
 #include "app/session_bus_check.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
-#include "ui/accessibility.h"
-#include "ui/fatal_error_box.h"
-#include "ui/main_window.h"
-#include "ui/separator.h"
+#include "ui/boundary/fatal_error_box.h"
+#include "ui/desktop/accessibility.h"
+#include "ui/window/main_window.h"
+#include "ui/window/separator.h"
 
 namespace pelmora {
 namespace {

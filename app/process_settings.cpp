@@ -8,7 +8,7 @@
 #include <QtGlobal>
 
 #include "app/allocation_policy.h"
-#include "ui/handler_boundary.h"
+#include "ui/boundary/handler_boundary.h"
 
 namespace pelmora {
 namespace {

@@ -37,9 +37,9 @@
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "ui/control_text.h"
-#include "ui/main_window.h"
-#include "ui/separator.h"
+#include "ui/boundary/control_text.h"
+#include "ui/window/main_window.h"
+#include "ui/window/separator.h"
 
 namespace pelmora {
 namespace {

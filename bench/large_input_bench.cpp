@@ -42,11 +42,11 @@
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "ui/control_text.h"
-#include "ui/document_conversion.h"
-#include "ui/gbk_boundary.h"
-#include "ui/main_window.h"
-#include "ui/separator.h"
+#include "ui/boundary/control_text.h"
+#include "ui/boundary/document_conversion.h"
+#include "ui/boundary/gbk_boundary.h"
+#include "ui/window/main_window.h"
+#include "ui/window/separator.h"
 
 namespace {
 

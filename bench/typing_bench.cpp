@@ -28,7 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
-#include "ui/wrapping_layout.h"
+#include "ui/widgets/wrapping_layout.h"
 
 namespace pelmora {
 namespace {

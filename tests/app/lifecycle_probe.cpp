@@ -40,8 +40,8 @@
 #include "app/lifecycle.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
-#include "ui/main_window.h"
-#include "ui/separator.h"
+#include "ui/window/main_window.h"
+#include "ui/window/separator.h"
 
 namespace pelmora {
 namespace {

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include <memory>
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+
+#include "tests/ui/support/quiet_platform.h"
+#include "ui/widgets/multi_line_box.h"
+
+namespace pelmora {
+namespace {
+
+// What the clipboard, or a drag, offers.
+std::unique_ptr<QMimeData> offer(const QString& kind)
+{
+    auto data = std::make_unique<QMimeData>();
+    if (kind == QLatin1String("text"))
+        data->setText(QStringLiteral("啊"));
+    else if (kind == QLatin1String("a picture"))
+        data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    return data;
+}
+
+void dropOn(QPlainTextEdit& box, const QMimeData& data)
+{
+    QWidget* target = box.viewport();
+    const QPointF at(2, 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+// A paste with nothing to paste leaves the box as it was, whichever way it comes; one with text
+// still pastes it.
+class MultiLineBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pasteTakesOnlyText_data();
+    void pasteTakesOnlyText();
+};
+
+void MultiLineBoxTest::initTestCase()
+{
+    testing::IgnoreOffscreenPlatformLimits();
+}
+
+void MultiLineBoxTest::pasteTakesOnlyText_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("expected");
+
+    // The context menu's Paste runs the box's paste(); a drop lands at the start of the text.
+    for (const char* way : {"Ctrl+V", "Shift+Insert", "paste()", "drop"}) {
+        const bool atStart = QByteArray(way) == "drop";
+        QTest::addRow("%s, nothing offered", way) << way << "nothing"
+                                                  << "typed";
+        QTest::addRow("%s, a picture", way) << way << "a picture"
+                                            << "typed";
+        QTest::addRow("%s, text", way) << way << "text" << (atStart ? "啊typed" : "typed啊");
+    }
+}
+
+void MultiLineBoxTest::pasteTakesOnlyText()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, offered);
+    QFETCH(QString, expected);
+
+    MultiLineBox box;
+    box.resize(300, 100);
+    box.show();
+    box.setPlainText(QStringLiteral("typed"));
+    box.moveCursor(QTextCursor::End);
+    box.setFocus();
+    std::unique_ptr<QMimeData> data = offer(offered);
+    if (way == QLatin1String("drop")) {
+        dropOn(box, *data);
+    } else {
+        // The clipboard takes the data over. With nothing offered it offers no format at all,
+        // as the X11 clipboard does when nobody owns it.
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        if (way == QLatin1String("Ctrl+V"))
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        else if (way == QLatin1String("Shift+Insert"))
+            QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            box.paste();
+    }
+
+    QCOMPARE(box.toPlainText(), expected);
+}
+
+} // namespace pelmora
+
+QTEST_MAIN(pelmora::MultiLineBoxTest)
+#include "multi_line_box_test.moc"

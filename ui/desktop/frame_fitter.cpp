@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+#include "ui/desktop/frame_fitter.h"
+
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace pelmora {
+namespace {
+
+template<class Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template<class Reply>
+ReplyPointer<Reply> own(Reply* reply)
+{
+    return ReplyPointer<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The client area and the frame as the X server has them now, in its own pixels; no frame when
+// the window manager gives none.
+struct ServerFrame
+{
+    QRect client;
+    std::optional<QMargins> frame;
+};
+
+std::optional<ServerFrame> readServerFrame(xcb_connection_t* connection, xcb_window_t window,
+                                           xcb_atom_t frameExtents)
+{
+    const auto geometry =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    // Asked for together, so that the position and the frame come from the same moment.
+    const auto positionCookie = xcb_translate_coordinates(connection, window, geometry->root, 0, 0);
+    const auto extentsCookie =
+        xcb_get_property(connection, false, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    const auto position = own(xcb_translate_coordinates_reply(connection, positionCookie, nullptr));
+    const auto extents = own(xcb_get_property_reply(connection, extentsCookie, nullptr));
+    if (!position)
+        return std::nullopt;
+    ServerFrame server {{position->dst_x, position->dst_y, geometry->width, geometry->height}, {}};
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+        // Left, right, top, bottom.
+        const auto* sides =
+            static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+        server.frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    return server;
+}
+
+// Qt's device-independent pixels and the X server's: Qt keeps each screen's origin where it is
+// and scales the rest.
+class PixelScale
+{
+public:
+    explicit PixelScale(const QWindow& window)
+        : m_factor(window.devicePixelRatio())
+        , m_origin(window.screen()->geometry().topLeft())
+    { }
+
+    QRect fromNative(const QRect& area) const
+    {
+        return {(area.topLeft() - m_origin) / m_factor + m_origin, area.size() / m_factor};
+    }
+    QMargins fromNative(const QMargins& frame) const { return frame / m_factor; }
+    QRect toNative(const QRect& area) const
+    {
+        return {(area.topLeft() - m_origin) * m_factor + m_origin, area.size() * m_factor};
+    }
+
+private:
+    qreal m_factor;
+    QPoint m_origin;
+};
+
+} // namespace
+
+QSize ClientSizeWithin(const QSize& outer, const QMargins& frame, const QSize& minimumClient)
+{
+    return outer.shrunkBy(frame).expandedTo(minimumClient);
+}
+
+FrameFitter::FrameFitter(QWidget* window, const QSize& outer, const QSize& minimumClient)
+    : QObject(window)
+    , m_window(window)
+    , m_outer(outer)
+    , m_minimumClient(minimumClient)
+{
+    if (xcb_connection_t* connection = x11Connection()) {
+        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+        const auto atom = own(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, sizeof kName - 1, kName), nullptr));
+        if (atom)
+            m_frameExtentsAtom = atom->atom;
+    }
+    m_takesCompositorSizes = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    window->installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    fit(window->geometry(), QMargins());
+}
+
+FrameFitter::~FrameFitter()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void FrameFitter::fit(const QRect& client, const QMargins& frame)
+{
+    if (frame == m_frame) {
+        if (m_requested && client != *m_requested)
+            return;
+        m_requested.reset();
+        if (m_corner)
+            m_corner = client.topLeft() - QPoint(frame.left(), frame.top());
+        return;
+    }
+    m_frame = frame;
+    const QSize size = ClientSizeWithin(m_outer, frame, m_minimumClient);
+    const QPoint corner = m_corner.value_or(centred(size.grownBy(frame)));
+    if (!frame.isNull())
+        m_corner = corner;
+    const QRect placement(corner + QPoint(frame.left(), frame.top()), size);
+    // Nothing to wait for where the window manager already shows the client area there.
+    if (placement == client)
+        m_requested.reset();
+    else
+        m_requested = placement;
+    place(placement);
+}
+
+void FrameFitter::placementAnswered()
+{
+    m_requested.reset();
+}
+
+bool FrameFitter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+            scheduleFit();
+            break;
+        case QEvent::WindowStateChange:
+        case QEvent::Resize:
+            if (m_takesCompositorSizes)
+                scheduleReturnToSize();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FrameFitter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!m_frameExtentsAtom || eventType != "xcb_generic_event_t" || !m_window->internalWinId())
+        return false;
+    const auto window = xcb_window_t(m_window->internalWinId());
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY:
+        if (static_cast<const xcb_configure_notify_event_t*>(message)->window != window)
+            break;
+        // A window manager answers a placement asked of it with a configure notice of its own (a
+        // sent event), also where it puts the window elsewhere; one stamped after the request
+        // (sequence numbers count modulo 2^16) is that answer or later. The X server's own
+        // notices are none: they can come halfway, a client area resized in a frame not yet
+        // moved.
+        if ((event->response_type & 0x80) && m_awaitedAnswer &&
+            std::int16_t(std::uint16_t(event->sequence - *m_awaitedAnswer)) >= 0) {
+            m_awaitedAnswer.reset();
+            placementAnswered();
+        }
+        scheduleFit();
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notice->window == window && notice->atom == m_frameExtentsAtom)
+            scheduleFit();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void FrameFitter::scheduleFit()
+{
+    // After the event at hand, which Qt may not have taken in yet; one fit reads everything that
+    // happened meanwhile.
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitScheduled = false;
+            fitToWindowManager();
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameFitter::fitToWindowManager()
+{
+    const QWindow* handle = m_window->windowHandle();
+    if (!handle || !m_window->isVisible())
+        return;
+    if (m_frameExtentsAtom) {
+        const auto server = readServerFrame(
+            x11Connection(), xcb_window_t(m_window->internalWinId()), m_frameExtentsAtom);
+        if (server) {
+            const PixelScale scale(*handle);
+            fit(scale.fromNative(server->client),
+                server->frame ? scale.fromNative(*server->frame) : handle->frameMargins());
+            return;
+        }
+    }
+    fit(m_window->geometry(), handle->frameMargins());
+}
+
+void FrameFitter::scheduleReturnToSize()
+{
+    if (m_returnScheduled)
+        return;
+    m_returnScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_returnScheduled = false;
+            returnToSize();
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameFitter::returnToSize()
+{
+    const QWindow* handle = m_window->windowHandle();
+    if (!handle || !m_window->isVisible() || !m_size)
+        return;
+    constexpr Qt::WindowStates kCompositorSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (handle->windowStates() & kCompositorSized) {
+        // Asked to be normal again. The compositor answers with the size the window had before;
+        // until it has, the window must keep the size it was given.
+        m_window->setWindowState(m_window->windowState() & ~kCompositorSized);
+        m_leavingCompositorSize = true;
+        return;
+    }
+    if (m_window->size() == *m_size) {
+        m_leavingCompositorSize = false;
+        return;
+    }
+    if (!m_leavingCompositorSize && !(handle->windowStates() & Qt::WindowMinimized))
+        m_window->resize(*m_size);
+}
+
+void FrameFitter::place(const QRect& client)
+{
+    m_size = client.size();
+    if (m_takesCompositorSizes) {
+        // No upper limit: a compositor that maximises the window anyway ends the connection
+        // unless the window takes the size it was given (see returnToSize).
+        m_window->setMinimumSize(client.size());
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_window->setGeometry(client);
+        return;
+    }
+    // The size and the position in one request: a resize on its own would send the window
+    // manager the position Qt last heard of, which may be out of date.
+    m_window->setMinimumSize(m_window->minimumSize().boundedTo(client.size()));
+    m_window->setMaximumSize(m_window->maximumSize().expandedTo(client.size()));
+    m_window->setGeometry(client);
+    m_window->setFixedSize(client.size());
+    if (m_frameExtentsAtom && m_window->internalWinId())
+        askXServer(client);
+}
+
+void FrameFitter::askXServer(const QRect& client)
+{
+    xcb_connection_t* connection = x11Connection();
+    const auto window = xcb_window_t(m_window->internalWinId());
+    // Qt asks only where the geometry differs from what it last heard, and a window manager's
+    // configure notices can report a position the window is no longer at; so the X server is
+    // asked again, in its own pixels. Qt's size hints give the static gravity, under which the
+    // position asked for is the client area's own.
+    const QRect native = PixelScale(*m_window->windowHandle()).toNative(client);
+    const std::uint32_t values[] = {std::uint32_t(native.x()), std::uint32_t(native.y()),
+                                    std::uint32_t(native.width()), std::uint32_t(native.height())};
+    m_awaitedAnswer =
+        std::uint16_t(xcb_configure_window(connection, window,
+                                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                               XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                           values)
+                          .sequence);
+    xcb_flush(connection);
+}
+
+QPoint FrameFitter::centred(const QSize& outer) const
+{
+    const QRect screenArea = m_window->screen()->geometry();
+    return screenArea.topLeft() +
+        QPoint((screenArea.width() - outer.width()) / 2,
+               (screenArea.height() - outer.height()) / 2);
+}
+
+} // namespace pelmora

@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "ui/separator.h"
-
-namespace pelmora {
-
-GbkText Separator;
-
-} // namespace pelmora
