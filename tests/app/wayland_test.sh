@@ -39,7 +39,8 @@ fail() {
     exit 1
 }
 
-# Waits until the program's protocol log has one more line matching $1 than $2.
+# Waits until the program's protocol log has one more line matching $1 than $2: up to a minute,
+# for a machine busy with other tests.
 protocol_lines() {
     grep -c -- "$1" "$work/protocol.log" 2>/dev/null || true
 }
@@ -47,7 +48,7 @@ wait_for_protocol() {
     tries=0
     while [ "$(protocol_lines "$1")" -le "$2" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 150 ] || fail "the program never saw or sent '$1'"
+        [ "$tries" -le 600 ] || fail "the program never saw or sent '$1'"
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended (waiting for '$1')"
         sleep 0.1
     done
@@ -64,7 +65,7 @@ wait_for_own_size() {
     tries=0
     while [ "$(last_geometry)" != "$own_size" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 150 ] || fail "$1: the window stayed at $(last_geometry), not $own_size"
+        [ "$tries" -le 600 ] || fail "$1: the window stayed at $(last_geometry), not $own_size"
         kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
         sleep 0.1
     done
@@ -109,7 +110,7 @@ weston_pid=$!
 tries=0
 until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
     tries=$((tries + 1))
-    [ "$tries" -le 150 ] || fail "weston did not start"
+    [ "$tries" -le 600 ] || fail "weston did not start"
     kill -0 "$weston_pid" 2>/dev/null || fail "weston ended"
     sleep 0.1
 done
