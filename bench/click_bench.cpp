@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,21 +36,13 @@
 #include "bench/samples.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "bench/thread_time.h"
 #include "ui/boundary/control_text.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
 
 namespace pelmora {
 namespace {
-
-// The CPU time of this thread, which runs the whole click: other work on a shared machine
-// does not count in it.
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kProseKib[] = {64, 256, 1024};
 constexpr int kSetMegabytes[] = {1, 4, 10};
@@ -85,9 +76,9 @@ void Click(benchmark::State& state, MainWindow* window, const std::string& prose
         showSettled(window->编辑框2);
 
         state.PauseTiming();
-        const double start = threadSeconds();
+        const double start = bench::ThreadSeconds();
         benchmark::DoNotOptimize(ConvertText(input, Separator, ReadingTable));
-        convertSeconds += threadSeconds() - start;
+        convertSeconds += bench::ThreadSeconds() - start;
         state.ResumeTiming();
     }
     state.counters["ConvertText_cpu_ms"] =

@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <iterator>
 #include <map>
 #include <string>
@@ -28,17 +27,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "bench/thread_time.h"
 #include "ui/widgets/wrapping_layout.h"
 
 namespace pelmora {
 namespace {
-
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kProseKib[] = {128, 550};
 const char* const kLayouts[] = {"wrapping", "stock"};
@@ -103,7 +96,7 @@ void Typing(benchmark::State& state, bool wrapping, int kib)
         settle(&box);
         state.ResumeTiming();
 
-        const double start = threadSeconds();
+        const double start = bench::ThreadSeconds();
         for (const QChar letter : QStringLiteral("pelmoratyp")) {
             typeKey(&box, letter);
             settle(&box);
@@ -111,7 +104,7 @@ void Typing(benchmark::State& state, bool wrapping, int kib)
         box.selectAll();
         box.copy();
         settle(&box);
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(bench::ThreadSeconds() - start);
     }
 }
 

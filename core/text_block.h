@@ -30,6 +30,26 @@ namespace pelmora {
 // bench/scan_ratio.sh measures either.
 namespace text_block {
 
+// Bytes `offset` to `offset + count` of a block read as two little-endian numbers (the first
+// byte lowest in `low`), moved down to the start, the rest zero: what piece() does in either
+// implementation.
+inline void CutNumbers(uint64_t& low, uint64_t& high, uint32_t offset, uint32_t count) noexcept
+{
+        if (offset >= 8) {
+            low = high >> (8 * (offset - 8));
+            high = 0;
+        } else if (offset > 0) {
+            low = low >> (8 * offset) | high << (64 - 8 * offset);
+            high >>= 8 * offset;
+        }
+        if (count < 8) {
+            low &= (uint64_t {1} << (8 * count)) - 1;
+            high = 0;
+        } else {
+            high &= (uint64_t {1} << (8 * (count - 8))) - 1;
+        }
+}
+
 // The plain C++ implementation, for machines without SSE2: the block as two 64-bit words,
 // worked on eight bytes at a time in ordinary registers.
 //
@@ -152,19 +172,7 @@ public:
     {
         uint64_t low = number(0);
         uint64_t high = number(1);
-        if (offset >= 8) {
-            low = high >> (8 * (offset - 8));
-            high = 0;
-        } else if (offset > 0) {
-            low = low >> (8 * offset) | high << (64 - 8 * offset);
-            high >>= 8 * offset;
-        }
-        if (count < 8) {
-            low &= (uint64_t {1} << (8 * count)) - 1;
-            high = 0;
-        } else {
-            high &= (uint64_t {1} << (8 * (count - 8))) - 1;
-        }
+        CutNumbers(low, high, offset, count);
         return fromNumbers(low, high);
     }
 
@@ -346,19 +354,7 @@ public:
     {
         auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(m_bytes));
         auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(m_bytes, m_bytes)));
-        if (offset >= 8) {
-            low = high >> (8 * (offset - 8));
-            high = 0;
-        } else if (offset > 0) {
-            low = low >> (8 * offset) | high << (64 - 8 * offset);
-            high >>= 8 * offset;
-        }
-        if (count < 8) {
-            low &= (uint64_t {1} << (8 * count)) - 1;
-            high = 0;
-        } else {
-            high &= (uint64_t {1} << (8 * (count - 8))) - 1;
-        }
+        CutNumbers(low, high, offset, count);
         return Sse2Block(_mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
     }
 
