@@ -149,9 +149,15 @@ while [ "$(protocol_lines 'wl_pointer@[0-9]*\.enter')" -le "$entered" ]; do
     done
     x=$((x + 80))
 done
+# The enter may answer an earlier move than the last: a further small move, once its motion
+# has arrived, pairs a pointer position on the screen with the same point in the window.
+moved=$(protocol_lines 'wl_pointer@[0-9]*\.motion')
+xdotool mousemove_relative -- 1 1
+wait_for_protocol 'wl_pointer@[0-9]*\.motion' "$moved"
+sleep 0.5
 at=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-local_at=$(grep 'wl_pointer@[0-9]*\.enter' "$work/protocol.log" | tail -n 1 |
-    sed 's/.*enter([^,]*, [^,]*, \([0-9]*\)[.0-9]*, \([0-9]*\)[.0-9]*).*/\1 \2/')
+local_at=$(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)' "$work/protocol.log" | tail -n 1 |
+    sed 's/.*\(enter([^,]*, [^,]*, \|motion([^,]*, \)\([0-9]*\)[.0-9]*, \([0-9]*\)[.0-9]*).*/\2 \3/')
 set -- $at $local_at
 left=$(($1 - $3))
 top=$(($2 - $4))
