@@ -393,7 +393,11 @@ editor_menu_scenario() {
     start_program
     activate_window
     offer_on_clipboard '你好'
+    # The box reads the clipboard when it handles the key, maybe after the script went on: the
+    # clipboard keeps 你好 until xclip has served the box's request for it.
+    served=$(grep -c 'Waiting for selection request number' "$work/xclip.log" || true)
     xdotool key ctrl+v
+    wait_for_output "$((served + 1))" "grep -c 'Waiting for selection request number' '$work/xclip.log'"
 
     offer_on_clipboard '~'
     click 104 204 # the separator label, "无"
