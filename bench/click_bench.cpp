@@ -34,9 +34,9 @@
 
 #include "app/allocation_policy.h"
 #include "bench/samples.h"
+#include "bench/thread_time.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
-#include "bench/thread_time.h"
 #include "ui/boundary/control_text.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"

@@ -35,19 +35,19 @@ namespace text_block {
 // implementation.
 inline void CutNumbers(uint64_t& low, uint64_t& high, uint32_t offset, uint32_t count) noexcept
 {
-        if (offset >= 8) {
-            low = high >> (8 * (offset - 8));
-            high = 0;
-        } else if (offset > 0) {
-            low = low >> (8 * offset) | high << (64 - 8 * offset);
-            high >>= 8 * offset;
-        }
-        if (count < 8) {
-            low &= (uint64_t {1} << (8 * count)) - 1;
-            high = 0;
-        } else {
-            high &= (uint64_t {1} << (8 * (count - 8))) - 1;
-        }
+    if (offset >= 8) {
+        low = high >> (8 * (offset - 8));
+        high = 0;
+    } else if (offset > 0) {
+        low = low >> (8 * offset) | high << (64 - 8 * offset);
+        high >>= 8 * offset;
+    }
+    if (count < 8) {
+        low &= (uint64_t {1} << (8 * count)) - 1;
+        high = 0;
+    } else {
+        high &= (uint64_t {1} << (8 * (count - 8))) - 1;
+    }
 }
 
 // The plain C++ implementation, for machines without SSE2: the block as two 64-bit words,
