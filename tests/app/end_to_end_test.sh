@@ -99,6 +99,15 @@ start_x_server() {
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # The number can be written before the server takes connections on a busy machine: a
+    # program started then would find no display.
+    tries=0
+    until xdpyinfo >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "Xvfb on $DISPLAY takes no connections"
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended"
+        sleep 0.1
+    done
 }
 
 # The first visible window whose title is exactly $1, once the program has shown it.
