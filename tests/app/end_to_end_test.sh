@@ -86,8 +86,12 @@ wait_until_changed() {
 }
 
 start_x_server() {
-    # Xvfb picks a free display number and writes it to descriptor 3.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # Xvfb picks a free display number and writes it to descriptor 3. -noreset: the probes
+    # (xdpyinfo, xprop, xdotool) come and go between the other clients, and a server that resets
+    # when its last client leaves refuses whoever connects meanwhile, the window manager or the
+    # program.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
     tries=0
     until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
@@ -99,8 +103,7 @@ start_x_server() {
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-    # The number can be written before the server takes connections on a busy machine: a
-    # program started then would find no display.
+    # The first connection proves the server up before anything else starts on it.
     tries=0
     until xdpyinfo >/dev/null 2>&1; do
         tries=$((tries + 1))

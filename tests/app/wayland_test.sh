@@ -87,7 +87,10 @@ grep -q 'install the package qt6-wayland' "$work/no-plugin.log" ||
     fail "without the Wayland plugin: $(cat "$work/no-plugin.log")"
 rm "$work/no-plugin.log"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: xdotool's connections come and go, and a server that resets when its last client
+# leaves would refuse whoever connects meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
 xvfb_pid=$!
 tries=0
 until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
