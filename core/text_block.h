@@ -136,20 +136,29 @@ public:
     // Whether, of every byte but the second, the first alone is 0x80 or more and the third
     // alone is `byte`: the same as testing leadBytes() and bytesEqualTo(byte) for exactly
     // those bits, without gathering the bits into masks.
+    //
+    // The first and third bytes are tested where they stand. Of the thirteen bytes after them
+    // only whether any is a lead byte or `byte` counts, not which: a yes-or-no that costs a
+    // few operations a word, on the same shifted words that fromFourth() gives.
     bool leadFirstAndThirdIs(char byte) const noexcept
     {
-        const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+        const uint64_t wanted = static_cast<unsigned char>(byte);
         const uint64_t low = number(0);
         const uint64_t high = number(1);
-        // Bits where the first eight bytes differ from the shape: a lead byte first and
-        // nowhere else, `byte` third and nowhere else; the second byte does not count, so its
-        // bit is left out of every mask (a 64-bit constant, not a cleared byte register).
-        constexpr uint64_t kExamined = kHighBits & ~uint64_t {0x8000};
-        const uint64_t lowWrong = ((low & kExamined) ^ 0x80) |
-            ((nonZeroBytes(low ^ pattern) & kExamined) ^ (kExamined ^ 0x800000));
-        // The last eight bytes hold neither.
-        const uint64_t highWrong = (high & kHighBits) | (nonZeroBytes(high ^ pattern) ^ kHighBits);
-        return (lowWrong | highWrong) == 0;
+        // A lead byte first, which then is not `byte`, and `byte` third, which must be below
+        // 0x80 to be no lead byte.
+        const bool firstAndThird = (low & 0xFF0080) == (wanted << 16 | 0x80) && wanted < 0x80;
+        // Bytes 3 to 15 XORed with `byte`: a byte of 0x80 or more is still one, and a byte
+        // equal to `byte` is now zero. The three bytes shifted in at the top of the second word
+        // are made `byte` ^ 1, which is neither.
+        const uint64_t pattern = kOnes * wanted;
+        const uint64_t rest0 = (low >> 24 | high << 40) ^ pattern;
+        const uint64_t rest1 = high >> 24 ^ (pattern ^ 0x0101010000000000);
+        // Taking one from every byte below 0x80 sets its high bit only where the byte is zero,
+        // or where a borrow from a zero byte below reaches it: no high bit in either number
+        // means no byte of 0x80 or more and no zero byte.
+        const uint64_t wrong = (rest0 | (rest0 - kOnes) | rest1 | (rest1 - kOnes)) & kHighBits;
+        return firstAndThird && wrong == 0;
     }
 
     // -1, 0 or +1 by the first byte in which the blocks differ, bytes taken as unsigned.
