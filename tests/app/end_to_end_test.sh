@@ -35,29 +35,8 @@ scenario=$1
 program=$2
 silent_owner=${3:-}
 
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-app_pid=
-xclip_pid=
-helper_pid=
-
-cleanup() {
-    for pid in $helper_pid $xclip_pid $app_pid $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+# shellcheck source=tests/app/x_test_lib.sh
+. "$(dirname "$0")/x_test_lib.sh"
 
 # Runs a command until its output equals the expected text, for up to $wait_tries tenths of a
 # second and more.
@@ -81,34 +60,6 @@ wait_until_changed() {
     while [ "$(eval "$*" 2>/dev/null || true)" = "$old" ]; do
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "'$*' stayed '$old'"
-        sleep 0.1
-    done
-}
-
-start_x_server() {
-    # Xvfb picks a free display number and writes it to descriptor 3. -noreset: the probes
-    # (xdpyinfo, xprop, xdotool) come and go between the other clients, and a server that resets
-    # when its last client leaves refuses whoever connects meanwhile, the window manager or the
-    # program.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    tries=0
-    until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "Xvfb did not start"
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended"
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-    # The first connection proves the server up before anything else starts on it.
-    tries=0
-    until xdpyinfo >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || fail "Xvfb on $DISPLAY takes no connections"
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended"
         sleep 0.1
     done
 }

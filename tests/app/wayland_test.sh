@@ -17,27 +17,8 @@ set -eu
 
 program=$1
 
-work=$(mktemp -d)
-xvfb_pid=
-weston_pid=
-app_pid=
-
-cleanup() {
-    for pid in $app_pid $weston_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
-    done
-    exit 1
-}
+# shellcheck source=tests/app/x_test_lib.sh
+. "$(dirname "$0")/x_test_lib.sh"
 
 # Waits until the program's protocol log has one more line matching $1 than $2: up to a minute,
 # for a machine busy with other tests.
@@ -87,19 +68,7 @@ grep -q 'install the package qt6-wayland' "$work/no-plugin.log" ||
     fail "without the Wayland plugin: $(cat "$work/no-plugin.log")"
 rm "$work/no-plugin.log"
 
-# -noreset: xdotool's connections come and go, and a server that resets when its last client
-# leaves would refuse whoever connects meanwhile.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-tries=0
-until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "Xvfb did not start"
-    sleep 0.1
-done
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_x_server
 
 XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
