@@ -108,28 +108,70 @@ for key in super+shift+m super+shift+f super+shift+m super+shift+f; do
     wait_for_own_size "$key"
 done
 
-# The title bar's maximise button, found where the pointer enters the window: Qt's title bar
-# is drawn into the window's own surface, whose top-left corner is the frame's.
-entered=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
+# The title bar's maximise button, found by pairing a pointer position on the screen with the
+# same point in the window: Qt's title bar is drawn into the window's own surface, whose top-left
+# corner is the frame's. The program's pointer lines come late on a busy machine, after later
+# moves may already have left the window again, so every conclusion waits for them to settle.
+pointer_lines() {
+    protocol_lines 'wl_pointer@[0-9]*\.\(enter\|leave\|motion\)'
+}
+# Waits until the program has had no new pointer line for half a second.
+settle_pointer() {
+    tries=0
+    last=-1
+    while [ "$(pointer_lines)" -ne "$last" ]; do
+        last=$(pointer_lines)
+        tries=$((tries + 1))
+        [ "$tries" -le 120 ] || fail "the pointer lines never settled"
+        sleep 0.5
+    done
+}
+# Whether the pointer is in the window, as the program last heard.
+pointer_inside() {
+    grep -o 'wl_pointer@[0-9]*\.\(enter\|leave\)' "$work/protocol.log" | tail -n 1 |
+        grep -q enter
+}
+# Whether a small move from where the pointer rests arrives as a motion within the window: then
+# the program's last pointer line and the pointer's place on the screen are the same point.
+paired() {
+    settle_pointer
+    pointer_inside || return 1
+    moved=$(protocol_lines 'wl_pointer@[0-9]*\.motion')
+    xdotool mousemove_relative -- 1 1
+    tries=0
+    until [ "$(protocol_lines 'wl_pointer@[0-9]*\.motion')" -gt "$moved" ]; do
+        tries=$((tries + 1))
+        # Outside the window a move reaches the program only as a leave, or not at all.
+        if [ "$tries" -gt 600 ] || ! pointer_inside; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    settle_pointer
+    pointer_inside && grep 'wl_pointer@[0-9]*\.\(enter\|leave\|motion\)' "$work/protocol.log" |
+        tail -n 1 | grep -q motion
+}
+seen=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
+found=
 x=40
-while [ "$(protocol_lines 'wl_pointer@[0-9]*\.enter')" -le "$entered" ]; do
+while [ -z "$found" ]; do
     [ "$x" -lt 1280 ] || fail "the pointer never entered the window"
     for y in 100 300 500 700 900; do
         xdotool mousemove "$x" "$y"
         sleep 0.1
-        [ "$(protocol_lines 'wl_pointer@[0-9]*\.enter')" -le "$entered" ] || break
+        [ "$(protocol_lines 'wl_pointer@[0-9]*\.enter')" -gt "$seen" ] || continue
+        seen=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
+        if paired; then
+            found=yes
+            break
+        fi
     done
     x=$((x + 80))
 done
-# The enter may answer an earlier move than the last: a further small move, once its motion
-# has arrived, pairs a pointer position on the screen with the same point in the window.
-moved=$(protocol_lines 'wl_pointer@[0-9]*\.motion')
-xdotool mousemove_relative -- 1 1
-wait_for_protocol 'wl_pointer@[0-9]*\.motion' "$moved"
-sleep 0.5
 at=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
 local_at=$(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)' "$work/protocol.log" | tail -n 1 |
     sed 's/.*\(enter([^,]*, [^,]*, \|motion([^,]*, \)\([0-9]*\)[.0-9]*, \([0-9]*\)[.0-9]*).*/\2 \3/')
+# shellcheck disable=SC2086 # four numbers, one word each
 set -- $at $local_at
 left=$(($1 - $3))
 top=$(($2 - $4))
