@@ -14,6 +14,7 @@
 #include "app/process_settings.h"
 #include "app/qt_translations.h"
 #include "app/session_bus_check.h"
+#include "app/wayland_frame_wait.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
 #include "ui/boundary/fatal_error_box.h"
@@ -74,13 +75,17 @@ int StartRoutine(int& argc, char** argv)
     std::atexit(ExitRoutine);
 
     std::optional<MainWindow> window;
-    // Qt reports memory running out while it builds the widgets as std::bad_alloc.
-    try {
-        window.emplace();
-    } catch (const std::bad_alloc&) {
-        RaiseFatalError(0, kWindowNotCreated);
+    {
+        // The main window is the one the compositor may maximise; see the class.
+        const LongerWaylandFrameWait frameWait;
+        // Qt reports memory running out while it builds the widgets as std::bad_alloc.
+        try {
+            window.emplace();
+        } catch (const std::bad_alloc&) {
+            RaiseFatalError(0, kWindowNotCreated);
+        }
+        window->showAndActivate();
     }
-    window->showAndActivate();
 
     QApplication::exec();
     return 0;
