@@ -52,6 +52,14 @@ void print(const QString& line)
     std::fflush(stdout);
 }
 
+// How long Qt's Wayland windows made now would wait for a compositor's frame answer.
+QString waylandFrameWait()
+{
+    return qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")
+        ? qEnvironmentVariable("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")
+        : QStringLiteral("unset");
+}
+
 // Notes the table when the window is first touched and when it is first shown.
 class Watcher : public QObject
 {
@@ -68,7 +76,9 @@ public:
         }
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
-            print(QStringLiteral("window shown: table %1").arg(ReadingTable.count()));
+            print(QStringLiteral("window shown: table %1, Wayland frame wait %2")
+                      .arg(ReadingTable.count())
+                      .arg(waylandFrameWait()));
         }
         return false;
     }
@@ -207,6 +217,8 @@ void whileRunning()
               .arg(qApp->styleSheet(), QApplication::style()->name()));
     print(QStringLiteral("signals: SIGPIPE %1")
               .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills")));
+    // What the programs Pelmora starts would see.
+    print(QStringLiteral("environment: Wayland frame wait ") + waylandFrameWait());
     print(QStringLiteral("allocator: large blocks %1")
               .arg(largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
     if (!g_outOfMemory.empty()) {

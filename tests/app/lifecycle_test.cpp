@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -41,6 +42,10 @@ void LifecycleTest::startsRunsAndEndsInOrder()
     arguments.replaceInStrings(QStringLiteral("STYLE_SHEET"), styleSheet.fileName());
 
     QProcess probe;
+    // The wait the program sets for its window where the user has set none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
+    probe.setProcessEnvironment(environment);
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lifecycle_probe"),
                 arguments);
     QVERIFY(probe.waitForFinished(60000));
@@ -55,13 +60,14 @@ void LifecycleTest::startsRunsAndEndsInOrder()
     QCOMPARE(lines,
              QStringList({
                  QStringLiteral("window being created: table 0"),
-                 QStringLiteral("window shown: table 6763"),
+                 QStringLiteral("window shown: table 6763, Wayland frame wait 1000"),
                  QStringLiteral("running: visible 1, focus 编辑框1, table 6763"),
                  QStringLiteral("program: Pelmora 1.0.0.0, desktop entry example.pelmora.Pelmora"),
                  QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
                  QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
                                 "fusion"),
                  QStringLiteral("signals: SIGPIPE ignored"),
+                 QStringLiteral("environment: Wayland frame wait unset"),
                  QStringLiteral("allocator: large blocks mapped"),
                  QStringLiteral("start routine returned 0"),
                  QStringLiteral("after exit: table 0, separator 0 bytes"),
