@@ -112,8 +112,9 @@ done
 # same point in the window: Qt's title bar is drawn into the window's own surface, whose top-left
 # corner is the frame's. The program's pointer lines come late on a busy machine, after later
 # moves may already have left the window again, so every conclusion waits for them to settle.
+pointer_event='wl_pointer@[0-9]*\.\(enter\|leave\|motion\)'
 pointer_lines() {
-    protocol_lines 'wl_pointer@[0-9]*\.\(enter\|leave\|motion\)'
+    protocol_lines "$pointer_event"
 }
 # Waits until the program has had no new pointer line for half a second.
 settle_pointer() {
@@ -147,9 +148,9 @@ paired() {
         fi
         sleep 0.1
     done
+    # A motion comes only while the pointer is inside.
     settle_pointer
-    pointer_inside && grep 'wl_pointer@[0-9]*\.\(enter\|leave\|motion\)' "$work/protocol.log" |
-        tail -n 1 | grep -q motion
+    grep "$pointer_event" "$work/protocol.log" | tail -n 1 | grep -q motion
 }
 seen=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
 found=
