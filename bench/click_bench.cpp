@@ -34,6 +34,7 @@
 
 #include "app/allocation_policy.h"
 #include "bench/samples.h"
+#include "bench/kept_run.h"
 #include "bench/thread_time.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
@@ -163,9 +164,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            // With repetitions, the median of each benchmark.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
+            if (!bench::IsKeptRun(run))
                 continue;
             std::string name = run.benchmark_name();
             for (const std::string_view suffix : {"_median", "/real_time"}) {

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "bench/kept_run.h"
 #include "bench/thread_time.h"
 #include "ui/widgets/wrapping_layout.h"
 
@@ -119,8 +120,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
+            if (!bench::IsKeptRun(run))
                 continue;
             // Typing/<layout>/<KiB>, without what Google Benchmark appends.
             std::string runName = run.benchmark_name();

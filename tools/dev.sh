@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Sets up a Debian 12 machine for Pelmora, builds it, and starts it or runs every test, or
-# makes its Debian package.
+# Sets up a Debian 13 or Debian 12 machine for Pelmora, builds it, and starts it or runs every
+# test, or makes its Debian package.
 #
 #   tools/dev.sh run      install what is missing, build, start pelmora
 #   tools/dev.sh test     install what is missing, build, run every test (the package's too)
@@ -13,23 +13,39 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-# libxcb1-dev: the window watches X11 frame changes, which Qt does not report; libglib2.0-dev:
-# the author link opens its page through GIO.
-BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev libgtest-dev
-    libbenchmark-dev"
-# The accessibility test tells Qt's platform layer that a screen reader listens, which only Qt's
-# private platform interface can; its headers need XKB's, which this package brings too.
-BUILD_PACKAGES="$BUILD_PACKAGES qt6-base-private-dev"
+# The one place where Debian 12 and Debian 13 differ in what they call a package: the clang
+# runtime (LeakSanitizer and libFuzzer) carries clang's major version in its name.
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+case "$release" in
+12) CLANG_VERSION=14 ;;
+13) CLANG_VERSION=19 ;;
+*)
+    # Debian testing or unstable: the version that the distribution's clang depends on.
+    CLANG_VERSION=$(apt-cache depends clang 2>/dev/null |
+        sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    echo "tools/dev.sh is made for Debian 13 and 12; on release '$release' it takes" \
+        "clang ${CLANG_VERSION:-(not found)}" >&2
+    ;;
+esac
+
+# What the program needs to build: libxcb1-dev, since the window watches X11 frame changes,
+# which Qt does not report; libglib2.0-dev, since the author link opens its page through GIO.
+BUILD_PACKAGES="g++ cmake ninja-build pkgconf qt6-base-dev libxcb1-dev libglib2.0-dev"
 # Debian's build flags and dpkg-shlibdeps (dpkg-dev); file, with which CPack finds the binaries.
 PACKAGE_PACKAGES="dpkg-dev file"
 # A CJK font, so that the window's captions render on a machine that has none; Qt's own
 # texts (context menus, the error box's button) in Chinese.
 RUN_PACKAGES="fonts-wqy-microhei qt6-translations-l10n"
+# The tests and benchmarks themselves.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev"
+# The accessibility test tells Qt's platform layer that a screen reader listens, which only Qt's
+# private platform interface can; its headers need XKB's, which this package brings too.
+TEST_PACKAGES="$TEST_PACKAGES qt6-base-private-dev"
 # The window tests run on Xvfb with real X input and the real clipboard, some under the
 # openbox window manager; the fuzzers and the sanitizer run need clang and its runtime;
 # python3 checks the generated table.
-TEST_PACKAGES="xvfb xauth xdotool xclip x11-utils openbox fonts-wqy-microhei qt6-translations-l10n
-    clang libclang-rt-14-dev python3"
+TEST_PACKAGES="$TEST_PACKAGES $RUN_PACKAGES xvfb xauth xdotool xclip x11-utils openbox
+    clang libclang-rt-$CLANG_VERSION-dev python3"
 # A screen reader's view of the window: a private D-Bus session, the accessibility bus and the
 # Python bindings that read it.
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
@@ -77,9 +93,11 @@ install_missing() {
     fi
 }
 
+# Configures a preset (any further arguments go to that step) and builds all of it.
 build() {
     preset=$1
-    cmake --preset "$preset"
+    shift
+    cmake --preset "$preset" "$@"
     cmake --build --preset "$preset"
 }
 
@@ -100,7 +118,14 @@ case "${1:-}" in
 run)
     # shellcheck disable=SC2086
     install_missing $BUILD_PACKAGES $RUN_PACKAGES
-    build default
+    # Only the program: a first configure leaves the tests and benchmarks out, and a build
+    # folder that the test command made keeps its settings but builds just the program here.
+    if [ -f build/default/CMakeCache.txt ]; then
+        cmake --preset default
+    else
+        cmake --preset default -DBUILD_TESTING=OFF -DPELMORA_BUILD_BENCHMARKS=OFF
+    fi
+    cmake --build --preset default --target pelmora
     exec build/default/app/pelmora
     ;;
 test)
@@ -109,7 +134,8 @@ test)
     # shellcheck disable=SC2086
     install_missing $CROSS_PACKAGES ||
         echo "No cross compilers or qemu: tools/cross_test.sh says what it skips."
-    build default
+    # The same build folder as the run command's, with the tests and benchmarks put back.
+    build default -DBUILD_TESTING=ON -DPELMORA_BUILD_BENCHMARKS=AUTO
     ctest --preset default --parallel "$(nproc)"
     tools/tidy.sh
     # The scan's speed in the build a distribution makes (no build type, Debian's flags), as its
