@@ -12,7 +12,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(app_id example.pelmora.Pelmora)
+set(app_id io.github.pelmora.Pelmora)
 set(docs share/doc/pelmora)
 
 if(DEFINED BUILD_DIR)
@@ -79,20 +79,25 @@ foreach(line "Type=Application" "Name=Pelmora" "Exec=pelmora" "Icon=pelmora"
     endif()
 endforeach()
 
-# The AppStream metainfo: valid, for this desktop entry. Its one remark is the reserved domain
-# that the id is made from, which the validator does not know.
+# The AppStream metainfo: valid, for this desktop entry, without a remark. Its developer entry is
+# the current form, which AppStream before 1.0 (Debian 12's) does not know yet: that remark alone
+# is expected there.
 set(metainfo_file "${PREFIX}/share/metainfo/${app_id}.metainfo.xml")
 if(APPSTREAMCLI)
     execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --no-color "${metainfo_file}"
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" issues "${output}")
-    list(FILTER issues EXCLUDE REGEX "^\n?I: ${app_id}:[0-9]+: cid-maybe-not-rdns ${app_id}$")
+    execute_process(COMMAND "${APPSTREAMCLI}" --version OUTPUT_VARIABLE appstream_version)
+    if(appstream_version MATCHES "AppStream version: 0\\.")
+        list(FILTER issues EXCLUDE REGEX "^\n?I: ${app_id}:[0-9]+: unknown-tag developer$")
+    endif()
     if(NOT result EQUAL 0 OR issues OR NOT errors STREQUAL "")
         message(FATAL_ERROR "appstreamcli validate: exit ${result}\n${output}${errors}")
     endif()
 endif()
 file(READ "${metainfo_file}" metainfo)
 foreach(element "<id>${app_id}</id>" "<launchable type=\"desktop-id\">${app_id}.desktop<"
+        "<url type=\"homepage\">https://pelmora.github.io/<"
         "<project_license>MIT" "<content_rating type=\"oars-1.1\"" "<summary xml:lang=\"zh-CN\">")
     string(FIND "${metainfo}" "${element}" at)
     if(at EQUAL -1)

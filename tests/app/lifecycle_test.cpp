@@ -62,7 +62,7 @@ void LifecycleTest::startsRunsAndEndsInOrder()
                  QStringLiteral("window being created: table 0"),
                  QStringLiteral("window shown: table 6763, Wayland frame wait 1000"),
                  QStringLiteral("running: visible 1, focus 编辑框1, table 6763"),
-                 QStringLiteral("program: Pelmora 1.0.0.0, desktop entry example.pelmora.Pelmora"),
+                 QStringLiteral("program: Pelmora 1.0.0.0, desktop entry io.github.pelmora.Pelmora"),
                  QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
                  QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
                                 "fusion"),
