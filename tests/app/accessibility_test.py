@@ -173,8 +173,9 @@ def has_state(accessible, state):
 
 
 def find(frame, role, name):
-    """The one direct child of the window with this role and name."""
-    found = [c for c in children(frame) if c.getRoleName() == role and c.name == name]
+    """The one direct child of the window with this role (a pyatspi.ROLE_ constant: the roles'
+    names differ between AT-SPI releases, "push button" becoming "button") and name."""
+    found = [c for c in children(frame) if c.getRole() == role and c.name == name]
     if len(found) != 1:
         tree = [(c.getRoleName(), c.name) for c in children(frame)]
         raise Failure(f"{len(found)} controls are a {role} named {name!r}; the window holds {tree}")
@@ -218,26 +219,27 @@ def run(program, work, processes):
     app = wait_for("the program on the accessibility bus", application)
     frame = wait_for(
         "its window",
-        lambda: next((c for c in children(app) if c.getRoleName() == "frame"), None),
+        lambda: next((c for c in children(app) if c.getRole() == pyatspi.ROLE_FRAME), None),
     )
     check(frame.name == "Pelmora", f"window named {frame.name!r}")
     wait_for("the ten controls", lambda: len(children(frame)) == 10)
 
     # Every control by role and name.
-    input_box = find(frame, "text", "输入文字")
-    output_box = find(frame, "text", "拼音结果")
-    editor = find(frame, "text", "分隔符")
-    convert = find(frame, "push button", "转换")
+    input_box = find(frame, pyatspi.ROLE_TEXT, "输入文字")
+    output_box = find(frame, pyatspi.ROLE_TEXT, "拼音结果")
+    editor = find(frame, pyatspi.ROLE_TEXT, "分隔符")
+    convert = find(frame, pyatspi.ROLE_PUSH_BUTTON, "转换")
     for caption in ("↓复制", "↑复制"):
-        check("Press" in actions(find(frame, "push button", caption)), f"{caption}: no Press")
-    find(frame, "label", "分隔符：")
+        button = find(frame, pyatspi.ROLE_PUSH_BUTTON, caption)
+        check("Press" in actions(button), f"{caption}: no Press")
+    find(frame, pyatspi.ROLE_LABEL, "分隔符：")
     # The separator's label is reached by Tab and pressed by keys: a button to a screen reader.
-    separator = find(frame, "push button", "无")
+    separator = find(frame, pyatspi.ROLE_PUSH_BUTTON, "无")
     check(has_state(separator, pyatspi.STATE_FOCUSABLE), "the separator label takes no focus")
     keys = separator.queryAction().getKeyBinding(0)
     check("F2" in keys and "Space" in keys, f"separator label keys {keys!r}")
-    link = find(frame, "link", "关于作者")
-    labels = [c.name for c in children(frame) if c.getRoleName() == "label"]
+    link = find(frame, pyatspi.ROLE_LINK, "关于作者")
+    labels = [c.name for c in children(frame) if c.getRole() == pyatspi.ROLE_LABEL]
     check(len(labels) == 2 and all(labels), f"labels {labels}")
     check(has_state(input_box, pyatspi.STATE_EDITABLE), "the input box is not editable")
     check(not has_state(output_box, pyatspi.STATE_EDITABLE), "the output box is editable")

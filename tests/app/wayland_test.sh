@@ -37,7 +37,7 @@ wait_for_protocol() {
 
 # The size the window's frame last told the compositor, as "width height".
 last_geometry() {
-    grep -- '-> xdg_surface@[0-9]*\.set_window_geometry' "$work/protocol.log" | tail -n 1 |
+    grep -- '-> xdg_surface[@#][0-9]*\.set_window_geometry' "$work/protocol.log" | tail -n 1 |
         sed 's/.*set_window_geometry([^,]*, [^,]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/'
 }
 
@@ -90,8 +90,8 @@ done
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
     "$program" >"$work/stdout.log" 2>"$work/protocol.log" &
 app_pid=$!
-wait_for_protocol '-> xdg_surface@[0-9]*\.ack_configure' 0
-wait_for_protocol '-> xdg_surface@[0-9]*\.set_window_geometry' 0
+wait_for_protocol '-> xdg_surface[@#][0-9]*\.ack_configure' 0
+wait_for_protocol '-> xdg_surface[@#][0-9]*\.set_window_geometry' 0
 own_size=$(last_geometry)
 echo "the window's frame: $own_size"
 
@@ -102,9 +102,9 @@ for key in super+shift+m super+shift+f super+shift+m super+shift+f; do
     *m) request=unset_maximized ;;
     *f) request=unset_fullscreen ;;
     esac
-    before=$(protocol_lines "-> xdg_toplevel@[0-9]*\.$request")
+    before=$(protocol_lines "-> xdg_toplevel[@#][0-9]*\.$request")
     xdotool key "$key"
-    wait_for_protocol "-> xdg_toplevel@[0-9]*\.$request" "$before"
+    wait_for_protocol "-> xdg_toplevel[@#][0-9]*\.$request" "$before"
     wait_for_own_size "$key"
 done
 
@@ -112,7 +112,7 @@ done
 # same point in the window: Qt's title bar is drawn into the window's own surface, whose top-left
 # corner is the frame's. The program's pointer lines come late on a busy machine, after later
 # moves may already have left the window again, so every conclusion waits for them to settle.
-pointer_event='wl_pointer@[0-9]*\.\(enter\|leave\|motion\)'
+pointer_event='wl_pointer[@#][0-9]*\.\(enter\|leave\|motion\)'
 pointer_lines() {
     protocol_lines "$pointer_event"
 }
@@ -129,7 +129,7 @@ settle_pointer() {
 }
 # Whether the pointer is in the window, as the program last heard.
 pointer_inside() {
-    grep -o 'wl_pointer@[0-9]*\.\(enter\|leave\)' "$work/protocol.log" | tail -n 1 |
+    grep -o 'wl_pointer[@#][0-9]*\.\(enter\|leave\)' "$work/protocol.log" | tail -n 1 |
         grep -q enter
 }
 # Whether a small move from where the pointer rests arrives as a motion within the window: then
@@ -137,10 +137,10 @@ pointer_inside() {
 paired() {
     settle_pointer
     pointer_inside || return 1
-    moved=$(protocol_lines 'wl_pointer@[0-9]*\.motion')
+    moved=$(protocol_lines 'wl_pointer[@#][0-9]*\.motion')
     xdotool mousemove_relative -- 1 1
     tries=0
-    until [ "$(protocol_lines 'wl_pointer@[0-9]*\.motion')" -gt "$moved" ]; do
+    until [ "$(protocol_lines 'wl_pointer[@#][0-9]*\.motion')" -gt "$moved" ]; do
         tries=$((tries + 1))
         # Outside the window a move reaches the program only as a leave, or not at all.
         if [ "$tries" -gt 600 ] || ! pointer_inside; then
@@ -152,7 +152,7 @@ paired() {
     settle_pointer
     grep "$pointer_event" "$work/protocol.log" | tail -n 1 | grep -q motion
 }
-seen=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
+seen=$(protocol_lines 'wl_pointer[@#][0-9]*\.enter')
 found=
 x=40
 while [ -z "$found" ]; do
@@ -160,8 +160,8 @@ while [ -z "$found" ]; do
     for y in 100 300 500 700 900; do
         xdotool mousemove "$x" "$y"
         sleep 0.1
-        [ "$(protocol_lines 'wl_pointer@[0-9]*\.enter')" -gt "$seen" ] || continue
-        seen=$(protocol_lines 'wl_pointer@[0-9]*\.enter')
+        [ "$(protocol_lines 'wl_pointer[@#][0-9]*\.enter')" -gt "$seen" ] || continue
+        seen=$(protocol_lines 'wl_pointer[@#][0-9]*\.enter')
         if paired; then
             found=yes
             break
@@ -170,23 +170,23 @@ while [ -z "$found" ]; do
     x=$((x + 80))
 done
 at=$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-local_at=$(grep 'wl_pointer@[0-9]*\.\(enter\|motion\)' "$work/protocol.log" | tail -n 1 |
+local_at=$(grep 'wl_pointer[@#][0-9]*\.\(enter\|motion\)' "$work/protocol.log" | tail -n 1 |
     sed 's/.*\(enter([^,]*, [^,]*, \|motion([^,]*, \)\([0-9]*\)[.0-9]*, \([0-9]*\)[.0-9]*).*/\2 \3/')
 # shellcheck disable=SC2086 # four numbers, one word each
 set -- $at $local_at
 left=$(($1 - $3))
 top=$(($2 - $4))
 width=${own_size% *}
-before=$(protocol_lines '-> xdg_toplevel@[0-9]*\.unset_maximized')
+before=$(protocol_lines '-> xdg_toplevel[@#][0-9]*\.unset_maximized')
 # The maximise button: the middle one of three at the title bar's right end.
 xdotool mousemove $((left + width - 40)) $((top + 15)) click 1
-wait_for_protocol '-> xdg_toplevel@[0-9]*\.set_maximized' 0
-wait_for_protocol '-> xdg_toplevel@[0-9]*\.unset_maximized' "$before"
+wait_for_protocol '-> xdg_toplevel[@#][0-9]*\.set_maximized' 0
+wait_for_protocol '-> xdg_toplevel[@#][0-9]*\.unset_maximized' "$before"
 wait_for_own_size "the maximise button"
 
 # The window took the compositor's sizes meanwhile, never answering one with its own.
 grep -q 'Protocol error\|error [0-9]*:' "$work/protocol.log" && fail "the compositor ended the connection"
-largest=$(grep -- '-> xdg_surface@[0-9]*\.set_window_geometry' "$work/protocol.log" |
+largest=$(grep -- '-> xdg_surface[@#][0-9]*\.set_window_geometry' "$work/protocol.log" |
     sed 's/.*set_window_geometry([^,]*, [^,]*, \([0-9]*\), .*/\1/' | sort -n | tail -n 1)
 [ "$largest" -ge 1000 ] || fail "the window never took a maximised size (widest $largest)"
 

@@ -21,17 +21,20 @@ constexpr std::size_t kChunkUnits = 32 * 1024;
 constexpr std::string_view kReplacementGb18030 = "\x84\x31\xA4\x37";
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
-// glibc's GB18030 has no code for 24 private-use characters: the codes they once had now
-// belong to standard characters. So that they too survive a round trip, they are written
-// as four-byte codes that glibc does not decode: for 18 of them their codes in the 2022
-// edition of GB18030, for the other 6 codes from the four-byte area GB18030 leaves unused.
+// glibc before 2.41 (Debian 12's) has no GB18030 code for 24 private-use characters: the codes
+// they once had now belong to standard characters. So that they too survive a round trip, they
+// are written as four-byte codes that such a glibc does not decode: for 18 of them their codes
+// in the 2022 edition of GB18030, for the other 6 codes from the four-byte area GB18030 leaves
+// unused. glibc 2.41 (Debian 13's) follows the 2022 edition and writes and reads all 24 itself,
+// the 18 with these same codes, so this table is not used there; the bytes never leave the
+// process, so the two releases need not agree on the other 6.
 struct PrivateUseCode
 {
     char16_t character;
     std::string_view bytes;
 };
 constexpr PrivateUseCode kPrivateUseCodes[] = {
-    {0xE78D, "\x84\x31\x82\x36"}, {0xE78E, "\x84\x31\x82\x37"}, {0xE78F, "\x84\x31\x82\x38"},
+    {0xE78D, "\x84\x31\x82\x36"}, {0xE78E, "\x84\x31\x82\x38"}, {0xE78F, "\x84\x31\x82\x37"},
     {0xE790, "\x84\x31\x82\x39"}, {0xE791, "\x84\x31\x83\x30"}, {0xE792, "\x84\x31\x83\x31"},
     {0xE793, "\x84\x31\x83\x32"}, {0xE794, "\x84\x31\x83\x33"}, {0xE795, "\x84\x31\x83\x34"},
     {0xE796, "\x84\x31\x83\x35"}, {0xE81E, "\x82\x35\x90\x37"}, {0xE826, "\x82\x35\x90\x38"},

@@ -35,23 +35,18 @@ TEST(GbkBoundaryTest, GbkCharactersGiveTheirGbkBytes)
 
 TEST(GbkBoundaryTest, CharactersOutsideGbkSurviveTheRoundTrip)
 {
-    // An emoji, a hanzi of the supplementary planes, a Korean syllable and a euro sign.
-    const QString text = QString::fromUtf8("a😀b𠀀c한€");
+    // An emoji, a hanzi of the supplementary planes, a Korean syllable, a euro sign, and 𠂇, one
+    // of the hanzi that glibc before 2.41 writes with two bytes and 2.41 with four.
+    const QString text = QString::fromUtf8("a😀b𠀀c한€𠂇");
     const GbkText gbk = ToGbkText(text);
     EXPECT_EQ(FromGbkText(gbk), text);
     EXPECT_EQ(gbk.bytes().substr(0, 1), "a");
 }
 
-// The private-use characters that glibc's GB18030 cannot write.
+// The private-use characters that glibc's GB18030 cannot write before glibc 2.41.
 constexpr char16_t kUnwritable[] = {0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794,
                                     0xE795, 0xE796, 0xE816, 0xE817, 0xE818, 0xE81E, 0xE826, 0xE82B,
                                     0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864};
-
-bool GlibcReadsGb18030(std::string_view bytes)
-{
-    IconvConverter decoder(kNativeUtf16, "GB18030");
-    return !DecodedByGlibc(decoder, bytes).isEmpty();
-}
 
 TEST(GbkBoundaryTest, PrivateUseCharactersWithoutGlibcCodeSurviveTheRoundTrip)
 {
@@ -60,13 +55,33 @@ TEST(GbkBoundaryTest, PrivateUseCharactersWithoutGlibcCodeSurviveTheRoundTrip)
     EXPECT_EQ(FromGbkText(ToGbkText(text)), text);
 }
 
-TEST(GbkBoundaryTest, PrivateUseCodesCollideWithNoCharacter)
+// Whatever glibc's edition of GB18030, the bytes a private-use character is written as are read
+// by glibc as that character or as nothing, never as another character.
+TEST(GbkBoundaryTest, PrivateUseCodesCollideWithNoOtherCharacter)
 {
+    IconvConverter decoder(kNativeUtf16, "GB18030");
     for (const char16_t unit : kUnwritable) {
         const GbkText gbk = ToGbkText(QString(QChar(unit)));
-        EXPECT_EQ(gbk.bytes().size(), 4u) << std::hex << static_cast<int>(unit);
-        EXPECT_FALSE(GlibcReadsGb18030(gbk.bytes())) << std::hex << static_cast<int>(unit);
+        const QString read = DecodedByGlibc(decoder, gbk.bytes());
+        EXPECT_TRUE(read.isEmpty() || read == QString(QChar(unit)))
+            << std::hex << static_cast<int>(unit) << ": " << Hex(gbk.bytes());
     }
+}
+
+// Every character there is, in one text: glibc 2.41 changed which bytes some of them are written
+// as (the 24 above, and the six hanzi whose two-byte codes went back to private-use characters);
+// none may come back as another.
+TEST(GbkBoundaryTest, EveryCharacterSurvivesTheRoundTrip)
+{
+    QString text;
+    for (char32_t code = 1; code <= 0x10FFFF; ++code) {
+        if (code < 0xD800 || code > 0xDFFF)
+            text += QString::fromUcs4(&code, 1);
+    }
+    const QString back = FromGbkText(ToGbkText(text));
+    ASSERT_EQ(back.size(), text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ASSERT_EQ(back.at(i).unicode(), text.at(i).unicode()) << "at unit " << i;
 }
 
 TEST(GbkBoundaryTest, NulCharactersAreDropped)
