@@ -33,8 +33,8 @@
 #include <QTextBlock>
 
 #include "app/allocation_policy.h"
-#include "bench/samples.h"
 #include "bench/kept_run.h"
+#include "bench/samples.h"
 #include "bench/thread_time.h"
 #include "core/convert.h"
 #include "core/reading_table.h"

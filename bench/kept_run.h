@@ -19,8 +19,8 @@ template<typename Run>
         failed = run.skipped != decltype(run.skipped) {};
     if (failed)
         return false;
-    return run.run_type == Run::RT_Iteration
-        || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median");
+    return run.run_type == Run::RT_Iteration ||
+        (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median");
 }
 
 } // namespace pelmora::bench

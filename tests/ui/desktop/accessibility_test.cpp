@@ -289,7 +289,10 @@ void AccessibilityTest::buttonPressStoresTheTypedSeparatorFirst()
 
     QVERIFY(!m_window->编辑框3->isVisible());
     QCOMPARE(Separator.bytes(), std::string_view("-"));
-    QTRY_COMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
+    // Waited for, then compared, so that a failure shows both values.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return m_window->编辑框2->toPlainText() == QStringLiteral("-ni-hao"); }));
+    QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
 }
 
 void AccessibilityTest::separatorLabelIsNamedByItsCaption_data()
@@ -383,7 +386,8 @@ void AccessibilityTest::linkPressOpensTheTarget()
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
     QCOMPARE(opener->opened, QList<QUrl>({link->target()}));
-    QTRY_COMPARE(link->textColor(), colour);
+    static_cast<void>(QTest::qWaitFor([&] { return link->textColor() == colour; }));
+    QCOMPARE(link->textColor(), colour);
     // Visited, to a screen reader too, exactly when the colour says so, and told as it happens.
     QCOMPARE(iface->state().traversed, opens);
     const bool announced = std::any_of(

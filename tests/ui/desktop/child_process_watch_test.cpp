@@ -118,7 +118,7 @@ void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds()
     QCOMPARE(::kill(pid, 0), 0);
 
     QCOMPARE(::kill(pid, SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 5000);
+    QVERIFY(QTest::qWaitFor([&] { return isGone(pid); }, 5000));
 }
 
 void ChildProcessWatchTest::processNotOursCountsAsSucceeded()
@@ -139,7 +139,7 @@ void ChildProcessWatchTest::childOfAWatchDestroyedEarlyIsReapedWhenItEnds()
     QCOMPARE(::kill(pid, 0), 0);
 
     QCOMPARE(::kill(pid, SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 5000);
+    QVERIFY(QTest::qWaitFor([&] { return isGone(pid); }, 5000));
 }
 
 } // namespace pelmora

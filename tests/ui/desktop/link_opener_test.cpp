@@ -282,7 +282,7 @@ void LinkOpenerTest::programStillRunningIsLeftRunning()
     QCOMPARE(run.errors, QByteArray());
     QCOMPARE(run.output, QStringList {QStringLiteral("after the press: ") + kVisited});
     // The stand-in may not have got as far as writing its number by the verdict.
-    QTRY_VERIFY(desktop.runningHandler() > 0);
+    QVERIFY(QTest::qWaitFor([&] { return desktop.runningHandler() > 0; }));
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
     QCOMPARE(::kill(static_cast<pid_t>(desktop.runningHandler()), 0), 0);
 }
@@ -304,7 +304,7 @@ void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
     QCOMPARE(run.output,
              QStringList({QStringLiteral("while waiting: ") + kNormal,
                           QStringLiteral("after the press: ") + kVisited}));
-    QTRY_VERIFY(desktop.runningHandler() > 0);
+    QVERIFY(QTest::qWaitFor([&] { return desktop.runningHandler() > 0; }));
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
 }
 

@@ -990,7 +990,9 @@ void MainWindowTest::authorLinkTakesItsColourFromTheVerdict()
         QCOMPARE(link->textColor(), before);
 
         opener->decide(opened);
-        QTRY_COMPARE(link->isVisited(), opened);
+        // Waited for, then compared, so that a failure shows both values.
+        static_cast<void>(QTest::qWaitFor([&] { return link->isVisited() == opened; }));
+        QCOMPARE(link->isVisited(), opened);
     }
     QCOMPARE(link->textColor(), colour);
     QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);

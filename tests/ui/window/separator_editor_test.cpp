@@ -386,7 +386,7 @@ void SeparatorEditorTest::editorsOwnMenuKeepsItOpen()
     }
     QVERIFY(paste);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
 
     QVERIFY(editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), editor);
