@@ -150,10 +150,10 @@ public:
         const bool firstAndThird = (low & 0xFF0080) == (wanted << 16 | 0x80) && wanted < 0x80;
         // Bytes 3 to 15 XORed with `byte`: a byte of 0x80 or more is still one, and a byte
         // equal to `byte` is now zero. The three bytes shifted in at the top of the second word
-        // are made `byte` ^ 1, which is neither.
+        // are made 0x01, which is neither, whatever `byte` is.
         const uint64_t pattern = kOnes * wanted;
         const uint64_t rest0 = (low >> 24 | high << 40) ^ pattern;
-        const uint64_t rest1 = high >> 24 ^ (pattern ^ 0x0101010000000000);
+        const uint64_t rest1 = ((high >> 24 ^ pattern) & 0x000000FFFFFFFFFF) | 0x0101010000000000;
         // Taking one from every byte below 0x80 sets its high bit only where the byte is zero,
         // or where a borrow from a zero byte below reaches it: no high bit in either number
         // means no byte of 0x80 or more and no zero byte.

@@ -37,8 +37,13 @@ fetch_gconv() {
         apt-get "$@" update >"$gconv_root/apt-$arch.log" 2>&1 || return 1
         touch "$apt_dir/lists/updated-$arch"
     fi
-    (cd "$gconv_root/debs" && apt-get "$@" download "libc6:$arch") \
-        >>"$gconv_root/apt-$arch.log" 2>&1 || return 1
+    # The candidate first; a mirror that lacks it (seen with a security update for one
+    # architecture) may still hold the release's own version.
+    for version in "" $(apt-cache "$@" madison "libc6:$arch" 2>/dev/null | cut -d '|' -f 2); do
+        (cd "$gconv_root/debs" && apt-get "$@" download "libc6:$arch${version:+=$version}") \
+            >>"$gconv_root/apt-$arch.log" 2>&1 && break
+    done
+    ls "$gconv_root"/debs/libc6_*_"$arch".deb >/dev/null 2>&1 || return 1
     dpkg-deb -x "$gconv_root"/debs/libc6_*_"$arch".deb "$gconv_root/$arch"
 }
 

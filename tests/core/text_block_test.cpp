@@ -148,6 +148,40 @@ TYPED_TEST(TextBlockTest, ShapeTestAgreesWithTheMasks)
     EXPECT_GE(matches, 10u); // the made texts hold both answers
 }
 
+// The shape test against its model for every delimiter, on random blocks made near the shape:
+// a lead byte first, the delimiter third, and after it mostly letters, now and then the
+// delimiter or a byte of 0x80 or more.
+TYPED_TEST(TextBlockTest, ShapeTestAgreesWithItsModelForEveryDelimiter)
+{
+    std::mt19937 random(20261213);
+    for (int value = 0; value < 256; ++value) {
+        const auto delimiter = static_cast<unsigned char>(value);
+        std::size_t matches = 0;
+        for (int round = 0; round < 400; ++round) {
+            Bytes bytes {};
+            bytes[0] = static_cast<unsigned char>(0x80 + random() % 0x80);
+            bytes[1] = static_cast<unsigned char>(random() % 256);
+            bytes[2] = delimiter;
+            const std::size_t size = 3 + random() % 14;
+            for (std::size_t i = 3; i < size; ++i) {
+                const auto pick = random() % 64;
+                bytes[i] = pick == 0 ? delimiter
+                    : pick == 1      ? static_cast<unsigned char>(0x80 + random() % 0x80)
+                                     : static_cast<unsigned char>('a' + random() % 26);
+            }
+            const bool expected = delimiter < 0x80 &&
+                std::none_of(bytes.begin() + 3, bytes.end(),
+                             [&](unsigned char b) { return b >= 0x80 || b == delimiter; });
+            const TypeParam block = TypeParam::load(reinterpret_cast<const char*>(bytes.data()));
+            ASSERT_EQ(block.leadFirstAndThirdIs(static_cast<char>(delimiter)), expected)
+                << Hex(View(bytes, 16)) << " against " << value;
+            matches += expected;
+        }
+        if (delimiter < 0x80 && (delimiter < 'a' || delimiter > 'z'))
+            EXPECT_GT(matches, 0u) << value; // both answers for each delimiter
+    }
+}
+
 TYPED_TEST(TextBlockTest, CompareIsUnsignedAndDecidedByTheFirstDifference)
 {
     const std::vector<Bytes> texts = SampleTexts();
