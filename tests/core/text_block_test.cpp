@@ -177,8 +177,9 @@ TYPED_TEST(TextBlockTest, ShapeTestAgreesWithItsModelForEveryDelimiter)
                 << Hex(View(bytes, 16)) << " against " << value;
             matches += expected;
         }
-        if (delimiter < 0x80 && (delimiter < 'a' || delimiter > 'z'))
+        if (delimiter < 0x80 && (delimiter < 'a' || delimiter > 'z')) {
             EXPECT_GT(matches, 0u) << value; // both answers for each delimiter
+        }
     }
 }
 
