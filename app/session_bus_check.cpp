@@ -106,19 +106,19 @@ std::vector<AddressEntry> sessionBusAddress()
     return {AddressEntry {"unix", {{"path", std::string(runtime) + "/bus"}}}};
 }
 
-class Socket
+class Descriptor
 {
 public:
-    explicit Socket(int fd)
+    explicit Descriptor(int fd)
         : m_fd(fd)
     { }
-    ~Socket()
+    ~Descriptor()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
 
     [[nodiscard]] int get() const { return m_fd; }
 
@@ -342,7 +342,7 @@ Step tryLocal(const std::string& path, Clock::time_point deadline)
     sockaddr_un address {};
     if (path.empty() || path.size() >= sizeof address.sun_path)
         return Step::Unreachable;
-    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return Step::Unreachable;
     address.sun_family = AF_UNIX;
@@ -360,7 +360,7 @@ Step tryTcp(const AddressEntry& entry, Clock::time_point deadline)
     std::string nonce;
     if (entry.transport == "nonce-tcp") {
         const std::optional<std::string> file = entry.value("noncefile");
-        const Socket nonceFile(file ? ::open(file->c_str(), O_RDONLY | O_CLOEXEC) : -1);
+        const Descriptor nonceFile(file ? ::open(file->c_str(), O_RDONLY | O_CLOEXEC) : -1);
         char bytes[16];
         if (nonceFile.get() < 0 || ::read(nonceFile.get(), bytes, sizeof bytes) != sizeof bytes)
             return Step::Unreachable;
@@ -372,16 +372,15 @@ Step tryTcp(const AddressEntry& entry, Clock::time_point deadline)
     addrinfo hints {};
     hints.ai_family = family == "ipv4" ? AF_INET : family == "ipv6" ? AF_INET6 : AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
     addrinfo* found = nullptr;
     if (!port || ::getaddrinfo(host.c_str(), port->c_str(), &hints, &found) != 0)
         return Step::Unreachable;
     Step step = Step::Unreachable;
     for (const addrinfo* candidate = found; candidate && step == Step::Unreachable;
          candidate = candidate->ai_next) {
-        const Socket socket(::socket(candidate->ai_family,
-                                     candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                     candidate->ai_protocol));
+        const Descriptor socket(::socket(candidate->ai_family,
+                                         candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                         candidate->ai_protocol));
         if (socket.get() < 0)
             continue;
         step = connectWithin(socket.get(), candidate->ai_addr, candidate->ai_addrlen, deadline);
