@@ -35,10 +35,11 @@ namespace pelmora {
 void TreatSilentSessionBusAsAbsent();
 
 // Makes the toolkit's one connection to the session bus, once the application object exists
-// and before anything else can ask for it. Connecting starts a thread; where that thread cannot
-// start the program ends here with the fatal error on standard error. Later, in the middle of
-// building a window, the same failure would have to show the error box, whose texts reach the
-// accessibility bridge, which would wait for the very connection that is failing.
+// and before anything else can ask for it; call it before the reporter that shows the error box
+// is set. Connecting starts a thread; where that thread cannot start, the program ends here with
+// the fatal error's text on standard error. Later, in the middle of building a window, the same
+// failure would show the error box, whose texts reach the accessibility bridge, which would wait
+// for ever for the very connection that is failing.
 void ConnectToSessionBus();
 
 } // namespace pelmora
