@@ -52,6 +52,9 @@ void reportFatalError(std::string_view gbkBoxText)
 int StartRoutine(int& argc, char** argv)
 {
     ApplyProcessSettings();
+    // The environment is decided while the process has no other thread.
+    TreatSilentSessionBusAsAbsent();
+    UseLongerWaylandFrameWait();
 
     // The program takes no command line: the toolkit, which would read options such as
     // -reverse or -stylesheet from it, is handed the program's name alone. It keeps a
@@ -65,27 +68,24 @@ int StartRoutine(int& argc, char** argv)
         const DisplayCheck displayCheck;
         application.emplace(toolkitArgc, toolkitArgv);
     }
+    // Before the error box can be shown, which would need this connection.
+    ConnectToSessionBus();
     LoadQtTranslations();
     describeProgram();
     SetFatalErrorReporter(reportFatalError);
-    TreatSilentSessionBusAsAbsent();
     InstallAccessibleInterfaces();
 
     ReadingTable = TextArray();
     std::atexit(ExitRoutine);
 
     std::optional<MainWindow> window;
-    {
-        // The main window is the one the compositor may maximise; see the class.
-        const LongerWaylandFrameWait frameWait;
-        // Qt reports memory running out while it builds the widgets as std::bad_alloc.
-        try {
-            window.emplace();
-        } catch (const std::bad_alloc&) {
-            RaiseFatalError(0, kWindowNotCreated);
-        }
-        window->showAndActivate();
+    // Qt reports memory running out while it builds the widgets as std::bad_alloc.
+    try {
+        window.emplace();
+    } catch (const std::bad_alloc&) {
+        RaiseFatalError(0, kWindowNotCreated);
     }
+    window->showAndActivate();
 
     QApplication::exec();
     return 0;

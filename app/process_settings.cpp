@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/process_settings.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <glib.h>
 #include <string_view>
+#include <unistd.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -26,10 +31,37 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
         g_toolkitHandler(type, context, text);
 }
 
+// GLib ends the process by a signal when it cannot start a thread of its own (GIO's worker, as
+// the link looks up the browser; GDBus's): like the toolkit's, that thread's stack is memory
+// that ran out. Every error GLib logs is one it does not return from.
+void handleGlibError(const gchar*, GLogLevelFlags, const gchar*, gpointer)
+{
+    RaiseOutOfMemoryInHandler();
+}
+
+// Opens /dev/null as each of the standard descriptors that a parent left closed: the next file
+// or socket opened would otherwise take its number, and the toolkit's warnings on standard
+// error would then be written into it (into the X connection, for one).
+void openStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number, which is this one.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened == fd)
+            continue;
+        if (opened >= 0)
+            ::close(opened);
+        std::_Exit(-1); // no /dev/null: there is no safe way on
+    }
+}
+
 } // namespace
 
 void ApplyProcessSettings()
 {
+    openStandardDescriptors();
     // A growing text would otherwise be copied at every step; see the function.
     UseMappedLargeAllocations();
     // Memory running out is the fatal error box wherever it happens, never a crash on a null
@@ -39,6 +71,10 @@ void ApplyProcessSettings()
     // went away must not end it by a signal instead of its own exit code.
     std::signal(SIGPIPE, SIG_IGN);
     g_toolkitHandler = qInstallMessageHandler(handleToolkitMessage);
+    for (const char* domain : {"GLib", "GLib-GIO"})
+        g_log_set_handler(
+            domain, GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+            handleGlibError, nullptr);
 }
 
 } // namespace pelmora

@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/wayland_frame_wait.h"
 
-#include <QByteArray>
-#include <QtGlobal>
+#include <cstdlib>
+
+#include "ui/desktop/child_environment.h"
 
 namespace pelmora {
-namespace {
 
-constexpr char kVariable[] = "QT_WAYLAND_FRAME_CALLBACK_TIMEOUT";
-
-} // namespace
-
-LongerWaylandFrameWait::LongerWaylandFrameWait()
+void UseLongerWaylandFrameWait()
 {
-    if (qEnvironmentVariableIsSet(kVariable))
+    constexpr char kVariable[] = "QT_WAYLAND_FRAME_CALLBACK_TIMEOUT";
+    if (std::getenv(kVariable))
         return;
-    qputenv(kVariable, QByteArrayLiteral("1000"));
-    m_set = true;
-}
-
-LongerWaylandFrameWait::~LongerWaylandFrameWait()
-{
-    if (m_set)
-        qunsetenv(kVariable);
+    SetForThisProcessOnly(kVariable, "1000");
 }
 
 } // namespace pelmora

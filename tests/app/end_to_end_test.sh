@@ -20,6 +20,18 @@
 #                                              with the keyboard: exit code -1
 #   end_to_end_test.sh about-link PELMORA      the author link opens the about page installed
 #                                              beside the program, in the desktop's browser
+#   end_to_end_test.sh closed-descriptors PELMORA
+#                                              started with standard input, output and error
+#                                              closed: the window comes up and works
+#   end_to_end_test.sh silent-bus-link PELMORA a session bus that never answers: the author
+#                                              link starts the browser, which gets the user's
+#                                              environment, and the window stays responsive
+#   end_to_end_test.sh address-space-limits PELMORA
+#                                              started under a series of address-space limits:
+#                                              each start ends with a window or exit code -1
+#   end_to_end_test.sh link-without-threads PELMORA PRELOAD
+#                                              the author link pressed while no thread of
+#                                              GLib's can start (PRELOAD): never a signal
 #
 # Under the openbox window manager:
 #   end_to_end_test.sh tall-title-bar PELMORA  a 20-pt title font: every control inside the
@@ -540,7 +552,180 @@ about_link_scenario() {
     [ ! -s "$work/pelmora-stderr.log" ] || fail "wrote to standard error"
 }
 
+# A session bus at $work/bus that takes every connection and never says a word; it becomes the
+# session bus of what is started from here on.
+start_silent_bus() {
+    python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(16)
+print("listening", flush=True)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$work/bus" >"$work/bus.log" 2>&1 &
+    helper_pid=$!
+    wait_for_output listening "cat '$work/bus.log'"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Types into the input box and copies it out with ↑复制: the window answers.
+expect_responsive() {
+    click 100 50
+    xdotool key ctrl+a
+    xdotool type -- "$1"
+    click 460 200 # ↑复制
+    wait_for_output "$1" clipboard
+}
+
+# The standard descriptors $2... of the running program, closed by its parent, are /dev/null.
+expect_standard_descriptors_null() {
+    case_name=$1
+    shift
+    for fd in "$@"; do
+        [ "$(readlink "/proc/$app_pid/fd/$fd")" = /dev/null ] ||
+            fail "$case_name: descriptor $fd is $(readlink "/proc/$app_pid/fd/$fd")"
+    done
+}
+
+# A parent that closed standard error (and input and output) must not have the program write
+# its warnings into the next file it opens, the X connection: the toolkit warns of a missing
+# runtime folder, and the program itself of a silent session bus.
+closed_descriptors_scenario() {
+    start_x_server
+    env -u XDG_RUNTIME_DIR "$program" 2>&- &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    expect_standard_descriptors_null "standard error closed" 2
+    activate_window
+    expect_responsive 'abc'
+    close_with_escape
+
+    start_silent_bus
+    env -u XDG_RUNTIME_DIR "$program" <&- >&- 2>&- &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    expect_standard_descriptors_null "all three closed, a silent bus" 0 1 2
+    activate_window
+    expect_responsive 'def'
+    close_with_escape
+}
+
+# The desktop's browser is a stand-in that writes down the session bus and the Wayland frame
+# wait it was started with; its own environment is the user's.
+silent_bus_link_scenario() {
+    mkdir -p "$work/config" "$work/data/applications"
+    # shellcheck disable=SC2016 # the browser script expands them
+    printf '#!/bin/sh\nprintf "%%s %%s\\n" "${DBUS_SESSION_BUS_ADDRESS-unset}" "${QT_WAYLAND_FRAME_CALLBACK_TIMEOUT-unset}" >"%s"\n' \
+        "$work/opened" >"$work/browser"
+    chmod +x "$work/browser"
+    printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser" \
+        >"$work/data/applications/browser.desktop"
+    printf '[Default Applications]\ntext/html=browser.desktop\n' >"$work/config/mimeapps.list"
+    export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config"
+    export XDG_DATA_HOME="$work/data" XDG_DATA_DIRS=/usr/share
+    unset QT_WAYLAND_FRAME_CALLBACK_TIMEOUT
+    start_silent_bus
+
+    start_program
+    activate_window
+    click 532 400 # 关于作者
+    wait_for_output "unix:path=$work/bus unset" "cat '$work/opened'"
+    expect_responsive 'after the link'
+    close_with_escape
+}
+
+# Address-space limits around those at which the start once waited for ever on the session
+# bus's thread: each start ends with the window shown, or with exit code -1, within a bound.
+address_space_limits_scenario() {
+    start_x_server
+    for mib in 100 108 112 114 115 116 118 124 132 145 160; do
+        prlimit --as=$((mib * 1024 * 1024)) "$program" >"$work/stdout.log" 2>"$work/stderr.log" &
+        app_pid=$!
+        outcome=
+        tries=0
+        while [ -z "$outcome" ]; do
+            if ! kill -0 "$app_pid" 2>/dev/null; then
+                outcome=ended
+            elif [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)" ]; then
+                outcome=window
+            else
+                tries=$((tries + 1))
+                [ "$tries" -le 300 ] || fail "$mib MiB: neither a window nor an end after 30 s"
+                sleep 0.1
+            fi
+        done
+        status=0
+        if [ "$outcome" = window ]; then
+            kill "$app_pid"
+            wait "$app_pid" 2>/dev/null || true
+        else
+            wait "$app_pid" || status=$?
+            [ "$status" -eq 255 ] ||
+                fail "$mib MiB: exit code $status, expected 255 (-1): $(cat "$work/stderr.log")"
+            [ -s "$work/stderr.log" ] || fail "$mib MiB: ended without a word"
+        fi
+        app_pid=
+        echo "$mib MiB: $outcome"
+    done
+}
+
+# No thread of GLib's can start: the link's look-up needs one. The press ends as a failed
+# opening with the window still working, or with the fatal error (its box closed with the
+# keyboard, or its text on standard error) and exit code -1; never by a signal.
+link_without_threads_scenario() {
+    preload=$silent_owner
+    [ -f "$preload" ] || fail "no library given to preload"
+    # A page that exists, so that the press looks for its program.
+    [ -f "$(dirname "$program")/../share/doc/pelmora/about.html" ] || fail "no about page"
+    mkdir -p "$work/config" "$work/data/applications"
+    printf '#!/bin/sh\necho opened >"%s"\n' "$work/opened" >"$work/browser"
+    chmod +x "$work/browser"
+    printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\n' "$work/browser" \
+        >"$work/data/applications/browser.desktop"
+    printf '[Default Applications]\ntext/html=browser.desktop\n' >"$work/config/mimeapps.list"
+    export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config"
+    export XDG_DATA_HOME="$work/data" XDG_DATA_DIRS=/usr/share
+
+    start_x_server
+    LD_PRELOAD=$preload ASAN_OPTIONS=verify_asan_link_order=0 "$program" \
+        >"$work/pelmora-stdout.log" 2>"$work/pelmora-stderr.log" &
+    app_pid=$!
+    window=$(find_window Pelmora)
+    click 532 400 # 关于作者
+    tries=0
+    box=
+    while kill -0 "$app_pid" 2>/dev/null && [ -z "$box" ] && [ "$tries" -lt 50 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+        box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^错误$' 2>/dev/null | head -n 1 || true)
+    done
+    if [ -n "$box" ]; then
+        xdotool windowfocus --sync "$box"
+        xdotool key Return # OK
+    fi
+    if [ -n "$box" ] || ! kill -0 "$app_pid" 2>/dev/null; then
+        status=0
+        wait "$app_pid" || status=$?
+        app_pid=
+        [ "$status" -eq 255 ] || fail "exit code $status after the press, expected 255 (-1)"
+        echo "ended with the fatal error$([ -n "$box" ] && echo ", its box shown")"
+    else
+        [ ! -s "$work/opened" ] || fail "the browser started although GLib could start no thread"
+        activate_window
+        expect_responsive 'after the link'
+        close_with_escape
+        echo "a failed opening"
+    fi
+}
+
 case "$scenario" in
+closed-descriptors) closed_descriptors_scenario ;;
+silent-bus-link) silent_bus_link_scenario ;;
+address-space-limits) address_space_limits_scenario ;;
+link-without-threads) link_without_threads_scenario ;;
 window) window_scenario ;;
 separator-clipboard) separator_clipboard_scenario ;;
 large-text) large_text_scenario ;;

@@ -40,6 +40,7 @@
 #include "app/lifecycle.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
+#include "ui/desktop/child_environment.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
 
@@ -58,6 +59,13 @@ QString waylandFrameWait()
     return qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")
         ? qEnvironmentVariable("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")
         : QStringLiteral("unset");
+}
+
+// The same, for the programs that Pelmora starts.
+QString childrensWaylandFrameWait()
+{
+    const auto value = ValueForChildren("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+    return value ? QString::fromStdString(*value) : QStringLiteral("unset");
 }
 
 // Notes the table when the window is first touched and when it is first shown.
@@ -218,7 +226,7 @@ void whileRunning()
     print(QStringLiteral("signals: SIGPIPE %1")
               .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills")));
     // What the programs Pelmora starts would see.
-    print(QStringLiteral("environment: Wayland frame wait ") + waylandFrameWait());
+    print(QStringLiteral("environment: Wayland frame wait ") + childrensWaylandFrameWait());
     print(QStringLiteral("allocator: large blocks %1")
               .arg(largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
     if (!g_outOfMemory.empty()) {

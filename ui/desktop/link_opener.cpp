@@ -16,6 +16,7 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include "ui/desktop/child_environment.h"
 #include "ui/desktop/child_process_watch.h"
 
 namespace pelmora {
@@ -102,6 +103,21 @@ GObjectPtr<GAppInfo> defaultHtmlApplication(bool mustTakeAddresses)
     return GObjectPtr<GAppInfo>(g_app_info_get_default_for_type(kHtmlType, mustTakeAddresses));
 }
 
+// A launch context that gives the started program the environment the user gave this one,
+// where this process runs with values of its own.
+GObjectPtr<GAppLaunchContext> launchContext()
+{
+    GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    for (const ChildVariable& variable : ChildVariables()) {
+        if (variable.value)
+            g_app_launch_context_setenv(context.get(), variable.name.c_str(),
+                                        variable.value->c_str());
+        else
+            g_app_launch_context_unsetenv(context.get(), variable.name.c_str());
+    }
+    return context;
+}
+
 void collectPid(GDesktopAppInfo*, GPid pid, gpointer pids)
 {
     static_cast<std::vector<GPid>*>(pids)->push_back(pid);
@@ -165,8 +181,9 @@ void LinkOpener::launch(GAppInfo* application, bool isFallback)
     GList uris {const_cast<char*>(m_pending->uri.constData()), nullptr, nullptr};
     if (!G_IS_DESKTOP_APP_INFO(application)) {
         // Not from a desktop entry, so GIO's word is all there is to go by.
+        const GObjectPtr<GAppLaunchContext> context = launchContext();
         const QuietGio quiet;
-        const bool opened = g_app_info_launch_uris(application, &uris, nullptr, nullptr);
+        const bool opened = g_app_info_launch_uris(application, &uris, context.get(), nullptr);
         QMetaObject::invokeMethod(
             this, [this, opened, isFallback] { launched(opened, isFallback); },
             Qt::QueuedConnection);
@@ -174,7 +191,7 @@ void LinkOpener::launch(GAppInfo* application, bool isFallback)
     }
 
     const FileDescriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
-    const GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    const GObjectPtr<GAppLaunchContext> context = launchContext();
     std::vector<GPid> started;
     gboolean spawned = FALSE;
     {

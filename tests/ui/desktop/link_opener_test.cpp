@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "ui/desktop/link_opener.h"
 
 namespace pelmora {
 namespace {
@@ -171,6 +174,7 @@ private slots:
     void opensWithTheDefaultProgramOrTheFallback();
     void programStillRunningIsLeftRunning();
     void secondPressWhileWaitingStartsNothing();
+    void pressAfterTheVerdictOpensAgain();
 };
 
 void LinkOpenerTest::opensWithTheDefaultProgramOrTheFallback_data()
@@ -306,6 +310,21 @@ void LinkOpenerTest::secondPressWhileWaitingStartsNothing()
                           QStringLiteral("after the press: ") + kVisited}));
     QVERIFY(QTest::qWaitFor([&] { return desktop.runningHandler() > 0; }));
     QCOMPARE(desktop.calls(), QStringList {QStringLiteral("web ") + kWebAddress});
+}
+
+// Once a press has its verdict the next press is an opening of its own, each time.
+void LinkOpenerTest::pressAfterTheVerdictOpensAgain()
+{
+    LinkOpener opener;
+    QSignalSpy verdicts(&opener, &LinkOpener::finished);
+    // Addresses that cannot even be tried: the verdict comes without starting anything.
+    for (const QString& address : {QString(), QStringLiteral("relative/page.html"),
+                                   QStringLiteral("file:///no/such/page.html")}) {
+        const int before = int(verdicts.count());
+        opener.open(QUrl(address));
+        QTRY_COMPARE(verdicts.count(), before + 1);
+        QCOMPARE(verdicts.back().front().toBool(), false);
+    }
 }
 
 } // namespace pelmora
