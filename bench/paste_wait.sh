@@ -42,28 +42,33 @@ menus() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 click 300 100
 xdotool type -- 'typed'
-"$silent_owner" >"$work/owner.log" 2>&1 &
+# The owner says when the program has taken the clipboard from it: until then xclip would ask
+# the owner, and wait for ever.
+"$silent_owner" tell >"$work/owner.log" 2>&1 &
 helper_pid=$!
-await owner "cat '$work/owner.log'"
+await owner "head -n 1 '$work/owner.log'"
 
-# $1 the place, $2 how the editor is opened first (or nothing), $3 the way, $4 its input.
+# $1 the place, $2 "open" where the separator editor is opened first (the input box is clicked
+# otherwise), $3 the way (key or middle), $4 the keys or what the way is called, $5 $6 where
+# the middle button is clicked.
 time_paste() {
-    [ -z "$2" ] || click 104 204
-    [ -z "$2" ] || sleep 0.3
+    if [ -n "$2" ]; then click 104 204; else click 300 100; fi
+    sleep 0.3
     started=$(now)
     case $3 in
     key) xdotool key "$4" ;;
     middle) click "$5" "$6" 2 ;;
     esac
     click 460 200 # ↑复制: answered only once the paste has given up
+    await 1 "grep -c '^cleared CLIPBOARD' '$work/owner.log'"
+    echo "$1, $4: $(since "$started") ($(grep -c '^request' "$work/owner.log") requests)"
     await typed "xclip -o -selection clipboard"
-    echo "$1, $4: $(since "$started")"
     # The clipboard is the program's now: the silent owner takes it back.
     kill "$helper_pid"
     wait "$helper_pid" 2>/dev/null || true
-    "$silent_owner" >"$work/owner.log" 2>&1 &
+    "$silent_owner" tell >"$work/owner.log" 2>&1 &
     helper_pid=$!
-    await owner "cat '$work/owner.log'"
+    await owner "head -n 1 '$work/owner.log'"
 }
 
 time_menu() {
@@ -72,10 +77,15 @@ time_menu() {
     started=$(now)
     click "$3" "$4" 3
     await 2 menus
-    echo "$1, opening the context menu: $(since "$started")"
+    echo "$1, opening the context menu: $(since "$started") ($(grep -c '^request' "$work/owner.log") requests)"
     xdotool key Escape
     await 1 menus
     [ -z "$2" ] || click 300 100
+    kill "$helper_pid"
+    wait "$helper_pid" 2>/dev/null || true
+    "$silent_owner" tell >"$work/owner.log" 2>&1 &
+    helper_pid=$!
+    await owner "head -n 1 '$work/owner.log'"
 }
 
 for keys in ctrl+v shift+Insert; do
