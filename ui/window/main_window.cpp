@@ -236,8 +236,9 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
     // separator label it counts as a release over the label. A button that had the press
     // passes its release on here too once the pointer has left it; that one is the button's,
     // and opens nothing.
-    const bool pressedHere = std::exchange(m_leftPressOnBackground, false);
-    if (event->button() == Qt::LeftButton && pressedHere && 标签2->isVisible() &&
+    const bool leftRelease = event->button() == Qt::LeftButton;
+    const bool pressedHere = leftRelease && std::exchange(m_leftPressOnBackground, false);
+    if (pressedHere && 标签2->isVisible() &&
         标签2->geometry().contains(event->position().toPoint())) {
         RunHandler([this] { OpenSeparatorEditor(编辑框3, 标签2); });
         return;
