@@ -104,7 +104,9 @@ void LineBox::insertPasted(const QString& text)
 void LineBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        pasteText();
+        if (!isReadOnly())
+            insertPasted(
+                PastedText(QGuiApplication::clipboard()->mimeData(PasteKeySource(*event))));
         event->accept();
         return;
     }

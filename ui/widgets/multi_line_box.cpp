@@ -39,7 +39,7 @@ void MultiLineBox::keyPressEvent(QKeyEvent* event)
     // The toolkit's own key handling pastes without asking the box whether there is anything to
     // paste, nor letting it insert the text.
     if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+        insertFromMimeData(QGuiApplication::clipboard()->mimeData(PasteKeySource(*event)));
         event->accept();
         return;
     }

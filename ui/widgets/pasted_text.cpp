@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QStringList>
 
@@ -27,6 +29,15 @@ bool OffersText(const QMimeData* source)
 QString PastedText(const QMimeData* source)
 {
     return OffersText(source) ? source->text() : QString();
+}
+
+QClipboard::Mode PasteKeySource(const QKeyEvent& key)
+{
+    const bool selectionKey =
+        key.key() == Qt::Key_Insert && key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    return selectionKey && QGuiApplication::clipboard()->supportsSelection()
+        ? QClipboard::Selection
+        : QClipboard::Clipboard;
 }
 
 } // namespace pelmora

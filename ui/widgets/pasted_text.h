@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QClipboard>
 #include <QString>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace pelmora {
@@ -21,5 +23,9 @@ namespace pelmora {
 // The text a paste from the source inserts: null where the source offers no text by that
 // rule, or where it offered text and then handed none over.
 [[nodiscard]] QString PastedText(const QMimeData* source);
+
+// Where a paste key takes its text from: the selection for Ctrl+Shift+Insert on a system that
+// has one (as the toolkit's own boxes do), the clipboard for every other paste key.
+[[nodiscard]] QClipboard::Mode PasteKeySource(const QKeyEvent& key);
 
 } // namespace pelmora
