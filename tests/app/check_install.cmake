@@ -129,6 +129,34 @@ if(MAN)
             message(FATAL_ERROR "the manual page lacks '${part}':\n${rendered}")
         endif()
     endforeach()
+    # In the C or POSIX locale, as root on a minimal system often is, man formats for an ASCII
+    # terminal: no warning, and the captions still readable, in pinyin, where the hanzi cannot
+    # be shown. With UTF-8 the hanzi are there too.
+    foreach(locale C POSIX C.UTF-8)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LANGUAGE LANG=${locale}
+                LC_ALL=${locale} MANWIDTH=200 "${MAN}" --warnings -l -P cat "${page}"
+            RESULT_VARIABLE result OUTPUT_VARIABLE rendered ERROR_VARIABLE warnings)
+        if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+            message(FATAL_ERROR "man --warnings in ${locale}: exit ${result}\n${warnings}")
+        endif()
+        # Justified text: any run of blanks and line breaks is one blank here.
+        string(REGEX REPLACE "[ \n]+" " " rendered "${rendered}")
+        set(expected "\"zhuanhuan\" (convert)" "\"guanyu zuozhe\" (about the")
+        if(locale STREQUAL "C.UTF-8")
+            set(expected "“转换” (zhuanhuan, convert)" "“关于作者” (guanyu zuozhe")
+        endif()
+        foreach(part ${expected} "desktop opens HTML files with" "The connection to the display")
+            string(FIND "${rendered}" "${part}" at)
+            if(at EQUAL -1)
+                message(FATAL_ERROR "in ${locale} the manual page lacks '${part}':\n${rendered}")
+            endif()
+        endforeach()
+        # A caption the device could not show would be left as empty quotes.
+        string(REGEX MATCH "\"\"|“”" empty "${rendered}")
+        if(empty)
+            message(FATAL_ERROR "in ${locale} the manual page shows an empty caption:\n${rendered}")
+        endif()
+    endforeach()
     # The program takes no toolkit options, so the page offers none.
     string(FIND "${rendered}" "accepts the toolkit" at)
     if(NOT at EQUAL -1)

@@ -32,6 +32,16 @@
 #   end_to_end_test.sh link-without-threads PELMORA PRELOAD
 #                                              the author link pressed while no thread of
 #                                              GLib's can start (PRELOAD): never a signal
+#   end_to_end_test.sh silent-owner-requests PELMORA SILENT-OWNER
+#                                              every way of pasting into the input box and the
+#                                              separator editor asks an owner that never
+#                                              answers once, and the typed text stays
+#   end_to_end_test.sh utf8-only-clipboard PELMORA
+#                                              text offered only as text/plain;charset=utf-8
+#                                              is pasted every way, in the box and the editor
+#   end_to_end_test.sh drag-out-of-box PELMORA the selection of either box dragged out of it
+#                                              upwards, a pixel at a time: the drag ends with
+#                                              the release, and later clicks drop nothing
 #
 # Under the openbox window manager:
 #   end_to_end_test.sh tall-title-bar PELMORA  a 20-pt title font: every control inside the
@@ -41,6 +51,8 @@
 #                                              shrinks (openbox --reconfigure)
 #   end_to_end_test.sh editor-menu PELMORA     Paste from the separator editor's right-click
 #                                              menu reaches the separator
+#   end_to_end_test.sh drag-out-of-box-under-openbox PELMORA
+#                                              the same drags with a window manager
 set -eu
 
 scenario=$1
@@ -390,6 +402,54 @@ editor_menu_scenario() {
     close_with_escape
 }
 
+# Presses the left button on the selection at $1 $2, leaves the box upwards a pixel at a time
+# (less than the drag distance at each step, so that it is the box's auto-scroll that meets
+# the drag), moves over the window's background and releases the button there.
+drag_selection_upwards_out_of_box() {
+    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+    for y in $(seq "$(($2 - 1))" -1 "$(($2 - 20))"); do
+        xdotool mousemove --window "$window" "$1" "$y"
+        sleep 0.03
+    done
+    xdotool mousemove --window "$window" 300 210
+    sleep 0.2
+    xdotool mouseup 1
+    # Long enough for the auto-scroll to have started any number of drags.
+    sleep 0.5
+}
+
+drag_out_of_box_scenario() {
+    [ -n "$xvfb_pid" ] || start_x_server
+    start_program
+    activate_window
+    xdotool type -- 'hello world'
+    xdotool key ctrl+a
+    drag_selection_upwards_out_of_box 40 12
+    # A click in the box places the caret and drops nothing; the buttons work.
+    click 300 100
+    click 460 200 # ↑复制
+    wait_for_output 'hello world' clipboard
+
+    # The output box, read-only: its selection can be dragged out (as a copy) just the same.
+    click 300 100
+    xdotool key ctrl+a
+    offer_on_clipboard '你好'
+    served=$(grep -c 'Waiting for selection request number' "$work/xclip.log" || true)
+    xdotool key ctrl+v
+    wait_for_output "$((served + 1))" "grep -c 'Waiting for selection request number' '$work/xclip.log'"
+    click 536 200 # 转换
+    click 100 300 # the output box
+    xdotool key ctrl+a
+    drag_selection_upwards_out_of_box 40 236
+    click 300 100 # the input box
+    click 460 200 # ↑复制
+    wait_for_output '你好' clipboard
+    click 388 200 # ↓复制
+    wait_for_output 'nihao' clipboard
+
+    close_with_escape
+}
+
 # Tries every way of pasting into the input box; $1 says what the clipboard holds. The pastes
 # from the clipboard and the selection each wait $2 seconds afterwards, long enough for the
 # toolkit to give up on an owner that does not answer.
@@ -460,6 +520,133 @@ paste_without_text_scenario() {
     try_every_paste "a picture" 0.2
     expect_typed_text "a picture"
 
+    close_with_escape
+}
+
+# The requests the silent owner has been sent so far.
+owner_requests() {
+    grep -c '^request ' "$work/silent-owner.log" || true
+}
+
+# Takes the clipboard and the selection with a silent owner that tells each request it gets.
+start_telling_owner() {
+    if [ -n "$helper_pid" ]; then
+        kill "$helper_pid"
+        wait "$helper_pid" 2>/dev/null || true
+    fi
+    "$silent_owner" tell >"$work/silent-owner.log" 2>&1 &
+    helper_pid=$!
+    wait_for_output owner "head -n 1 '$work/silent-owner.log'"
+}
+
+# After a paste of $2 into $1 from the silent owner: the program asked the owner once, and
+# answers again (↑复制 copies the input box as it was, which also closes an open editor).
+expect_one_request() {
+    click 460 200 # ↑复制
+    # Until the program has handled the click the silent owner holds the clipboard, and xclip
+    # would ask it (and wait for ever).
+    wait_for_output 1 "grep -c '^cleared CLIPBOARD' '$work/silent-owner.log'"
+    wait_for_output '你好' clipboard
+    [ "$(owner_requests)" -eq 1 ] ||
+        fail "$1, $2: the owner was asked $(owner_requests) times: $(grep '^request' "$work/silent-owner.log" | tr '\n' ' ')"
+    start_telling_owner
+}
+
+# A paste the owner never answers waits the toolkit's whole time for the answer, five seconds
+# for each request: every way of pasting, into either box, asks once, and only once.
+silent_owner_requests_scenario() {
+    [ -x "$silent_owner" ] || fail "no silent selection owner given"
+    start_program
+    activate_window
+    offer_on_clipboard '你好'
+    served=$(grep -c 'Waiting for selection request number' "$work/xclip.log" || true)
+    xdotool key ctrl+v
+    wait_for_output "$((served + 1))" "grep -c 'Waiting for selection request number' '$work/xclip.log'"
+    click 104 204 # the separator label, "无"
+    xdotool type -- 'x'
+    click 300 100
+    start_telling_owner
+    # A paste from an owner that never answers may take a while; it is counted, not timed.
+    wait_tries=400
+
+    for place in "input box" "separator editor"; do
+        for keys in ctrl+v shift+Insert; do
+            if [ "$place" = "input box" ]; then click 300 100; else click 104 204; fi
+            xdotool key "$keys"
+            expect_one_request "$place" "$keys"
+        done
+        if [ "$place" = "input box" ]; then
+            xdotool mousemove --window "$window" 300 120 click 2
+        else
+            click 104 204
+            xdotool mousemove --window "$window" 104 204 click 2
+        fi
+        expect_one_request "$place" "the middle button"
+        if [ "$place" = "input box" ]; then
+            xdotool mousemove --window "$window" 300 100 click 3
+        else
+            click 104 204
+            xdotool mousemove --window "$window" 104 204 click 3
+        fi
+        wait_for_output 2 visible_windows
+        xdotool key p # 粘贴(P), greyed: nothing to paste
+        xdotool key Escape
+        wait_for_output 1 visible_windows
+        expect_one_request "$place" "the context menu"
+    done
+
+    # Nothing reached the boxes: the editor still holds what was typed.
+    click 536 200 # 转换
+    click 388 200 # ↓复制
+    wait_for_output 'xnixhao' clipboard
+    close_with_escape
+}
+
+# Offers $1 on the clipboard and the selection as text/plain;charset=utf-8 and nothing else,
+# as some programs do.
+offer_utf8_only() {
+    for selection in clipboard primary; do
+        printf '%s' "$1" | xclip -quiet -selection "$selection" -t 'text/plain;charset=utf-8' -i \
+            >"$work/xclip-$selection.log" 2>&1 &
+        if [ "$selection" = clipboard ]; then xclip_pid=$!; else helper_pid=$!; fi
+    done
+    wait_for_output 'text/plain;charset=utf-8' "xclip -o -selection clipboard -t TARGETS | grep charset"
+    wait_for_output 'text/plain;charset=utf-8' "xclip -o -selection primary -t TARGETS | grep charset"
+}
+
+# Pastes into the focused control every way: Ctrl+V, Shift+Insert, the middle button and the
+# context menu's 粘贴(P), all at $1 $2; waits $3 tries of the xclip that serves the clipboard.
+paste_every_way_at() {
+    for keys in ctrl+v shift+Insert; do
+        xdotool key "$keys"
+    done
+    xdotool mousemove --window "$window" "$1" "$2" click 2
+    xdotool mousemove --window "$window" "$1" "$2" click 3
+    wait_for_output 2 visible_windows
+    xdotool key p
+    tries=0
+    while [ "$(visible_windows)" -ne 1 ] && [ "$tries" -lt 10 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    [ "$(visible_windows)" -eq 1 ] || xdotool key Escape
+    wait_for_output 1 visible_windows
+}
+
+utf8_only_clipboard_scenario() {
+    start_program
+    activate_window
+    offer_utf8_only '啊'
+    click 300 100
+    paste_every_way_at 300 100
+    click 104 204 # the separator label, "无"
+    paste_every_way_at 104 204
+    # Four 啊 in the input box, and four as the separator before each reading.
+    click 536 200 # 转换
+    click 460 200 # ↑复制
+    wait_for_output '啊啊啊啊' clipboard
+    click 388 200 # ↓复制
+    wait_for_output '啊啊啊啊a啊啊啊啊a啊啊啊啊a啊啊啊啊a' clipboard
     close_with_escape
 }
 
@@ -737,6 +924,14 @@ about-link) about_link_scenario ;;
 tall-title-bar) tall_title_bar_scenario ;;
 moved-window) moved_window_scenario ;;
 editor-menu) editor_menu_scenario ;;
+silent-owner-requests) silent_owner_requests_scenario ;;
+utf8-only-clipboard) utf8_only_clipboard_scenario ;;
+drag-out-of-box) drag_out_of_box_scenario ;;
+drag-out-of-box-under-openbox)
+    start_x_server
+    start_window_manager 8
+    drag_out_of_box_scenario
+    ;;
 *) fail "unknown scenario $scenario" ;;
 esac
 echo "PASS: $scenario"

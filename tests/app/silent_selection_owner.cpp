@@ -6,6 +6,10 @@
 //   silent_selection_owner           as above
 //   silent_selection_owner vanish    answers which formats it offers (text), then ends at the
 //                                    first request for the text itself, without answering it
+//   silent_selection_owner tell      as the first, and prints "request" and the name of the
+//                                    format asked for on a line of its own for each request,
+//                                    and "cleared" and the selection's name when another
+//                                    program takes the clipboard or the selection
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 int main(int argc, char* argv[])
 {
     const bool vanish = argc > 1 && std::strcmp(argv[1], "vanish") == 0;
+    const bool tell = argc > 1 && std::strcmp(argv[1], "tell") == 0;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
@@ -54,6 +59,23 @@ int main(int argc, char* argv[])
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
     // Every request is read and dropped, unless this owner answers what it offers.
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        if (tell && (event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(
+                connection, xcb_get_atom_name(connection, request->target), nullptr);
+            if (name) {
+                std::printf("request %.*s\n", xcb_get_atom_name_name_length(name),
+                            xcb_get_atom_name_name(name));
+                std::free(name);
+            }
+            std::fflush(stdout);
+        }
+        if (tell && (event->response_type & 0x7f) == XCB_SELECTION_CLEAR) {
+            const auto* clear = reinterpret_cast<xcb_selection_clear_event_t*>(event);
+            std::puts(clear->selection == XCB_ATOM_PRIMARY ? "cleared PRIMARY"
+                                                           : "cleared CLIPBOARD");
+            std::fflush(stdout);
+        }
         if (vanish && (event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
             const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
             if (request->target != targets)

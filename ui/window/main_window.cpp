@@ -2,6 +2,7 @@
 #include "ui/window/main_window.h"
 
 #include <climits>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include "ui/desktop/link_opener.h"
 #include "ui/widgets/hyperlink_box.h"
 #include "ui/widgets/label_box.h"
+#include "ui/widgets/line_box.h"
 #include "ui/widgets/multi_line_box.h"
 #include "ui/widgets/sunken_edge.h"
 #include "ui/widgets/text_key_filter.h"
@@ -80,7 +82,7 @@ QPlainTextEdit* createTextBox(QWidget* window, const char* name, const QRect& ge
 
 QLineEdit* createLineBox(QWidget* window, const char* name, const QRect& geometry)
 {
-    auto* box = place(new QLineEdit(window), name, geometry);
+    auto* box = place(new LineBox(window), name, geometry);
     box->setMaxLength(INT_MAX);
     SunkenEdge::addTo(box);
     setBoxColours(box);
@@ -219,11 +221,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // Only a press that reached the window itself: on its background, or on a label that
+    // ignores it. A control that takes a press holds the mouse until the release.
+    if (event->button() == Qt::LeftButton)
+        m_leftPressOnBackground = true;
+    QWidget::mousePressEvent(event);
+}
+
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    // A press on the background (or on a label that ignores it) lets the release land here,
-    // wherever it happens: over the separator label it counts as a release over the label.
-    if (event->button() == Qt::LeftButton && 标签2->isVisible() &&
+    // A press on the background lets the release land here, wherever it happens: over the
+    // separator label it counts as a release over the label. A button that had the press
+    // passes its release on here too once the pointer has left it; that one is the button's,
+    // and opens nothing.
+    const bool leftRelease = event->button() == Qt::LeftButton;
+    const bool pressedHere = leftRelease && std::exchange(m_leftPressOnBackground, false);
+    if (pressedHere && 标签2->isVisible() &&
         标签2->geometry().contains(event->position().toPoint())) {
         RunHandler([this] { OpenSeparatorEditor(编辑框3, 标签2); });
         return;

@@ -36,10 +36,11 @@ class LinkOpener;
 // been hidden meanwhile.
 //
 // Releasing the left mouse button over the separator label opens the separator editor in its
-// place, also when the press began on the window's background; any loss of focus by the
-// editor closes it and stores the separator, except to the editor's own context menu. Buttons take
-// the focus at the press, so a click on "转换" while the editor is open converts with the separator
-// just typed. "↓复制" and "↑复制" copy the whole output or input box to the clipboard.
+// place, also when the press began on the window's background, never when a button or a box
+// had it; any loss of focus by the editor closes it and stores the separator, except to the
+// editor's own context menu. Buttons take the focus at the press, so a click on "转换" while the
+// editor is open converts with the separator just typed. "↓复制" and "↑复制" copy the whole
+// output or input box to the clipboard.
 //
 // Pressing the author link starts opening the about page and returns; the link turns to the
 // visited colour once the page has been opened, or back to the normal one when it could not be.
@@ -81,6 +82,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -96,6 +98,9 @@ private:
     void onLinkOpened(bool opened);
 
     LinkOpener* m_linkOpener = nullptr;
+    // Whether the left button's press under way reached the window itself rather than a
+    // control that holds the mouse.
+    bool m_leftPressOnBackground = false;
 };
 
 } // namespace pelmora

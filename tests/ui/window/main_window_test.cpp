@@ -210,7 +210,7 @@ void MainWindowTest::controls_data()
     QTest::addColumn<bool>("visible");
 
     const QByteArray edit = "pelmora::MultiLineBox";
-    const QByteArray line = "QLineEdit";
+    const QByteArray line = "pelmora::LineBox";
     const QByteArray button = "QPushButton";
     const QByteArray label = "pelmora::LabelBox";
     const QByteArray link = "pelmora::HyperlinkBox";

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,8 +42,12 @@ private slots:
     void releaseOverTheLabelAfterAPressOnTheBackgroundOpens();
     void pressOnTheLabelReleasedElsewhereDoesNotOpen_data();
     void pressOnTheLabelReleasedElsewhereDoesNotOpen();
+    void pressOnAControlReleasedOverTheLabelDoesNotOpen_data();
+    void pressOnAControlReleasedOverTheLabelDoesNotOpen();
     void editorsOwnMenuKeepsItOpen_data();
     void editorsOwnMenuKeepsItOpen();
+    void editorPastesByTheBoxesRule_data();
+    void editorPastesByTheBoxesRule();
     void convertPressedFromTheOpenEditorUsesTheNewSeparator();
     void switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox();
     void escapeInTheEditorClosesTheWindow();
@@ -348,6 +354,45 @@ void SeparatorEditorTest::pressOnTheLabelReleasedElsewhereDoesNotOpen()
     QVERIFY(Separator.empty());
 }
 
+void SeparatorEditorTest::pressOnAControlReleasedOverTheLabelDoesNotOpen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("转换") << QStringLiteral("按钮1");
+    QTest::newRow("↓复制") << QStringLiteral("按钮2");
+    QTest::newRow("↑复制") << QStringLiteral("按钮3");
+    QTest::newRow("the input box") << QStringLiteral("编辑框1");
+    QTest::newRow("the output box") << QStringLiteral("编辑框2");
+}
+
+// A control that had the press holds the mouse: the release over the label is the control's,
+// even where the control passes it on to the window.
+void SeparatorEditorTest::pressOnAControlReleasedOverTheLabelDoesNotOpen()
+{
+    QFETCH(QString, control);
+
+    auto* pressed = m_window->findChild<QWidget*>(control);
+    QVERIFY(pressed);
+    QWindow* handle = m_window->windowHandle();
+    const QPoint press = pressed->geometry().center();
+    const QPoint release = m_window->标签2->geometry().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    QTest::mouseMove(handle, (press + release) / 2);
+    QTest::mouseMove(handle, release);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, release);
+    QApplication::processEvents();
+
+    QVERIFY(m_window->标签2->isVisible());
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QVERIFY(QApplication::focusWidget() != m_window->编辑框3);
+
+    // The next press on the background and release over the label opens it as ever.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(240, 204));
+    QTest::mouseMove(handle, release);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, release);
+    QApplication::processEvents();
+    QVERIFY(m_window->编辑框3->isVisible());
+}
+
 void SeparatorEditorTest::editorsOwnMenuKeepsItOpen_data()
 {
     QTest::addColumn<int>("reason");
@@ -395,6 +440,87 @@ void SeparatorEditorTest::editorsOwnMenuKeepsItOpen()
     perform(QStringLiteral("tab"));
     QCOMPARE(separatorText(), QStringLiteral("-~"));
     QCOMPARE(m_window->标签2->caption(), QStringLiteral("-~"));
+}
+
+void SeparatorEditorTest::editorPastesByTheBoxesRule_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("expected");
+
+    // A drop lands at the start of the text, the other ways at the caret, after what was typed.
+    for (const char* way : {"Ctrl+V", "Shift+Insert", "menu", "drop"}) {
+        const bool atStart = QByteArray(way) == "drop";
+        QTest::addRow("%s, nothing offered", way) << way << "nothing"
+                                                  << "x";
+        QTest::addRow("%s, a picture", way) << way << "a picture"
+                                            << "x";
+        QTest::addRow("%s, text", way) << way << "text" << (atStart ? "啊x" : "x啊");
+        QTest::addRow("%s, UTF-8 text only", way)
+            << way << "UTF-8 text only" << (atStart ? "啊x" : "x啊");
+    }
+}
+
+// The editor takes text by the same rule as the big boxes, whichever way it comes; its menu's
+// Paste is greyed exactly where nothing would be pasted.
+void SeparatorEditorTest::editorPastesByTheBoxesRule()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, offered);
+    QFETCH(QString, expected);
+
+    auto data = std::make_unique<QMimeData>();
+    if (offered == QLatin1String("text"))
+        data->setText(QStringLiteral("啊"));
+    else if (offered == QLatin1String("UTF-8 text only"))
+        data->setData(QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("啊").toUtf8());
+    else if (offered == QLatin1String("a picture"))
+        data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    perform(QStringLiteral("open"));
+    perform(QStringLiteral("type:x"));
+    QLineEdit* editor = m_window->编辑框3;
+
+    if (way == QLatin1String("drop")) {
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &move);
+        QCOMPARE(move.isAccepted(), expected != QLatin1String("x"));
+        if (move.isAccepted()) {
+            QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &drop);
+        }
+    } else {
+        QApplication::clipboard()->setMimeData(data.release());
+        if (way == QLatin1String("Ctrl+V")) {
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("Shift+Insert")) {
+            QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            const QPoint at(10, 10);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+            QCoreApplication::sendEvent(editor, &request);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QString pasteKeys =
+                u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().endsWith(pasteKeys))
+                    paste = action;
+            }
+            QVERIFY(paste);
+            QCOMPARE(paste->isEnabled(), expected != QLatin1String("x"));
+            if (paste->isEnabled())
+                paste->trigger();
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
+    QCOMPARE(editor->text(), expected);
+    QVERIFY(editor->isVisible());
 }
 
 void SeparatorEditorTest::convertPressedFromTheOpenEditorUsesTheNewSeparator()
