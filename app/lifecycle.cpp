@@ -9,7 +9,9 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/display_check.h"
@@ -43,8 +45,33 @@ void describeProgram()
     QApplication::setWindowIcon(icon);
 }
 
-// Set once the main window has been shown.
-std::atomic<bool> g_windowShown {false};
+// Set once start-up is over: the window is up and the message loop runs.
+std::atomic<bool> g_started {false};
+
+// Ends start-up once the window has painted itself for the first time: the threads that
+// painting takes (the toolkit's pool for filling large areas) start then.
+class StartUpEnd : public QObject
+{
+public:
+    explicit StartUpEnd(QWidget* window)
+        : m_window(window)
+    {
+        m_window->installEventFilter(this);
+    }
+    ~StartUpEnd() override { m_window->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && !g_started) {
+            // After this update has been painted.
+            QTimer::singleShot(0, [] { g_started = true; });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 // The size of a thread's stack where the thread does not choose it.
 std::size_t defaultStackBytes()
@@ -106,7 +133,7 @@ int StartRoutine(int& argc, char** argv)
         }
         window->showAndActivate();
     }
-    g_windowShown = true;
+    const StartUpEnd startUpEnd(&*window);
 
     QApplication::exec();
     return 0;
@@ -120,7 +147,7 @@ void RaiseThreadNotStarted() noexcept
     if (stack == MAP_FAILED)
         RaiseOutOfMemory(stackBytes);
     munmap(stack, stackBytes);
-    RaiseFatalError(0, g_windowShown ? FatalText {} : kWindowNotCreated);
+    RaiseFatalError(0, g_started ? FatalText {} : kWindowNotCreated);
 }
 
 void ExitRoutine()

@@ -18,8 +18,9 @@ int StartRoutine(int& argc, char** argv);
 // The fatal run-time error for a thread of the toolkit's that could not start, which whoever
 // waits for it would wait for for ever. Where no thread's stack could be had, memory ran out:
 // the out-of-memory error for the stack's size. Otherwise a limit on threads or processes
-// stopped it, and memory is not to blame: while the window is not yet up it is the error of a
-// main window that cannot be created, later the error with neither code nor message.
+// stopped it, and memory is not to blame: during start-up (until the message loop has begun
+// with the window up) it is the error of a main window that cannot be created, later the
+// error with neither code nor message.
 [[noreturn]] void RaiseThreadNotStarted() noexcept;
 
 // The exit routine: releases Separator and ReadingTable. Registered with atexit by the start

@@ -217,6 +217,9 @@ void runOutOfMemory(MainWindow* window)
     // Where the box is shown in this process, it is closed from here.
     QTimer::singleShot(0, [] { closeBoxWhenShown(); });
     qApp->installEventFilter(new MainWindowEvents(window));
+    // One of the window's own timers, like the text cursor's blink, due while the box is up.
+    auto* timer = new QTimer(window);
+    timer->start(100);
     if (g_outOfMemory == "paste") {
         QApplication::clipboard()->setText(QString(5'000'000, u'啊'));
         limitAddressSpace(32);
