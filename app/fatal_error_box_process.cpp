@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/fatal_error_box_process.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>

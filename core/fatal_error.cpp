@@ -121,12 +121,6 @@ std::size_t FormatFatalErrorText(int32_t code, std::string_view gbkMessage, char
     return formatText(code, gbkMessage, out, capacity, gbkOf);
 }
 
-std::size_t FormatFatalErrorTextUtf8(int32_t code, std::string_view utf8Message, char* out,
-                                     std::size_t capacity)
-{
-    return formatText(code, utf8Message, out, capacity, utf8Of);
-}
-
 void RaiseFatalError(int32_t code, FatalText message) noexcept
 {
     std::array<char, 512> gbk;
@@ -135,7 +129,7 @@ void RaiseFatalError(int32_t code, FatalText message) noexcept
         std::string_view(gbk.data(),
                          FormatFatalErrorText(code, message.gbk, gbk.data(), gbk.size())),
         std::string_view(utf8.data(),
-                         FormatFatalErrorTextUtf8(code, message.utf8, utf8.data(), utf8.size()))};
+                         formatText(code, message.utf8, utf8.data(), utf8.size(), utf8Of))};
     // One report per process. A reporter that runs out of memory itself raises a fatal error
     // again, from inside this one, on its own thread; any other thread's error waits for the
     // box that is up to be closed, which ends the process.

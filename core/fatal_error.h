@@ -33,15 +33,13 @@ void SetFatalErrorReporter(FatalErrorReporter reporter);
 // Writes the UTF-8 text to standard error, as the default reporter does. Allocates nothing.
 void WriteFatalErrorToStandardError(FatalText boxText) noexcept;
 
-// Builds the box text for an error code and a message, in the encoding of the message:
-// "运行时出错!" and two CR LF; then, when the code is not 0, "错误代码：", the code and two
-// CR LF; then, when there is a message, "错误信息：", the message and one CR LF. Writes at most
-// `capacity` bytes into `out` and returns the number written; the text is cut where `out` is
-// too small.
+// Builds the GBK box text for an error code and a GBK message: "运行时出错!" and two CR LF;
+// then, when the code is not 0, "错误代码：", the code and two CR LF; then, when there is a
+// message, "错误信息：", the message and one CR LF. Writes at most `capacity` bytes into `out`
+// and returns the number written; the text is cut where `out` is too small. The UTF-8 text
+// that RaiseFatalError hands on with it is built the same way.
 std::size_t FormatFatalErrorText(int32_t code, std::string_view gbkMessage, char* out,
                                  std::size_t capacity);
-std::size_t FormatFatalErrorTextUtf8(int32_t code, std::string_view utf8Message, char* out,
-                                     std::size_t capacity);
 
 // Hands the box text to the reporter, then ends the process at once with exit code -1, also
 // where the reporter throws. Nothing registered with atexit runs: the exit routine is skipped
