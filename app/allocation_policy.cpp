@@ -44,7 +44,6 @@ std::atomic<bool> g_failuresFatal {false};
 
 [[noreturn]] void failed(std::size_t bytes) noexcept
 {
-    ReleaseAllocationReserve();
     RaiseOutOfMemory(bytes);
 }
 

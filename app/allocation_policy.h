@@ -14,8 +14,10 @@ void UseMappedLargeAllocations();
 // From here on, an allocation through the C library's malloc family (operator new and the
 // toolkit's own allocations included) that cannot be made is the fatal run-time error for memory
 // running out, raised before the caller sees a null pointer: much of the toolkit writes through
-// the pointer without looking. Also sets aside some address space that the error gives back
-// before it shows its box, so that the box can still be built. Not in builds with
+// the pointer without looking. The error is raised inside the failing call, so its reporter
+// must neither allocate nor wait (see FatalErrorReporter). Also sets aside some address space
+// that the error gives back before it reports, so that the process that shows the box can
+// still be started. Not in builds with
 // AddressSanitizer, whose own allocator serves those functions.
 void MakeAllocationFailuresFatal();
 

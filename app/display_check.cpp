@@ -3,9 +3,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <utility>
 
+#include "ui/boundary/handler_boundary.h"
+
 namespace pelmora {
+namespace {
+
+// Whether the process has less address space left than loading a platform plugin and its
+// libraries takes: their mappings then fail, and the toolkit reports the plugin it found as
+// one it could not load. Address space only, never touched: the test costs no memory.
+bool addressSpaceIsShort()
+{
+    constexpr std::size_t kPluginBytes = std::size_t {64} << 20;
+    void* block = mmap(nullptr, kPluginBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return true;
+    munmap(block, kPluginBytes);
+    return false;
+}
+
+} // namespace
 
 QString NoDisplayMessage(const QString& cause)
 {
@@ -70,6 +89,11 @@ void DisplayCheck::handleMessage(QtMsgType type, const QMessageLogContext& conte
     if (type != QtFatalMsg) {
         s_held.push_back({type, QByteArray(context.category), text});
         return;
+    }
+    // Memory, not the display, where the plugin could not be mapped.
+    if (addressSpaceIsShort()) {
+        lock.unlock();
+        RaiseOutOfMemoryInHandler();
     }
     // The platform plugin says why it could not start ("could not connect to display :5")
     // before the toolkit's general complaint.

@@ -12,7 +12,9 @@ namespace pelmora {
 
 // Watches the toolkit start up. Without a usable display the toolkit would abort the process
 // with several lines about platform plugins; while a DisplayCheck lives, that ends the process
-// instead with one line on standard error that names the cause, and exit code -1.
+// instead with one line on standard error that names the cause, and exit code -1. Where the
+// process is short of address space, as under a limit too tight for the plugin's libraries,
+// the cause is memory, and it ends with the fatal run-time error for memory that ran out.
 //
 // Messages the toolkit logs meanwhile are held back and passed on when the check ends, so a
 // start-up that works logs what it always did. The toolkit logs from threads of its own too

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/lifecycle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
-#include "app/allocation_policy.h"
 #include "app/application.h"
 #include "app/display_check.h"
+#include "app/fatal_error_box_process.h"
 #include "app/process_settings.h"
 #include "app/qt_translations.h"
 #include "app/session_bus_check.h"
@@ -25,8 +30,8 @@
 namespace pelmora {
 namespace {
 
-constexpr std::string_view kWindowNotCreated =
-    "\xd4\xd8\xc8\xeb\xc6\xf4\xb6\xaf\xb4\xb0\xbf\xda\xca\xa7\xb0\xdc"; // 载入启动窗口失败
+constexpr FatalText kWindowNotCreated {
+    "\xd4\xd8\xc8\xeb\xc6\xf4\xb6\xaf\xb4\xb0\xbf\xda\xca\xa7\xb0\xdc", "载入启动窗口失败"};
 
 void describeProgram()
 {
@@ -40,17 +45,56 @@ void describeProgram()
     QApplication::setWindowIcon(icon);
 }
 
-// The error box, once the address space set aside for it has been given back.
-void reportFatalError(std::string_view gbkBoxText)
+// Set once start-up is over: the window is up and the message loop runs.
+std::atomic<bool> g_started {false};
+
+// Ends start-up once the window has painted itself for the first time: the threads that
+// painting takes (the toolkit's pool for filling large areas) start then.
+class StartUpEnd : public QObject
 {
-    ReleaseAllocationReserve();
-    ShowFatalErrorBox(gbkBoxText);
+public:
+    explicit StartUpEnd(QWidget* window)
+        : m_window(window)
+    {
+        m_window->installEventFilter(this);
+    }
+    ~StartUpEnd() override { m_window->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && !g_started) {
+            // After this update has been painted.
+            QTimer::singleShot(0, [] { g_started = true; });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The size of a thread's stack where the thread does not choose it.
+std::size_t defaultStackBytes()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::size_t {8} << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
+
+// The fatal errors of the box process itself end it with -1 and no text: the program that
+// started it then writes its own text to standard error.
+void reportNothing(FatalText) { }
 
 } // namespace
 
 int StartRoutine(int& argc, char** argv)
 {
+    const std::optional<std::string_view> requestedBox = RequestedFatalErrorBox(argc, argv);
+    if (requestedBox)
+        SetFatalErrorReporter(reportNothing);
+    else
+        ShowFatalErrorsInOwnProcess("/proc/self/exe");
     ApplyProcessSettings();
     // The environment is decided while the process has no other thread.
     TreatSilentSessionBusAsAbsent();
@@ -72,8 +116,11 @@ int StartRoutine(int& argc, char** argv)
     ConnectToSessionBus();
     LoadQtTranslations();
     describeProgram();
-    SetFatalErrorReporter(reportFatalError);
     InstallAccessibleInterfaces();
+    if (requestedBox) {
+        ShowFatalErrorBox(*requestedBox);
+        return 0;
+    }
 
     ReadingTable = TextArray();
     std::atexit(ExitRoutine);
@@ -86,9 +133,21 @@ int StartRoutine(int& argc, char** argv)
         RaiseFatalError(0, kWindowNotCreated);
     }
     window->showAndActivate();
+    const StartUpEnd startUpEnd(&*window);
 
     QApplication::exec();
     return 0;
+}
+
+void RaiseThreadNotStarted() noexcept
+{
+    // Address space only, never touched: it costs no memory.
+    const std::size_t stackBytes = defaultStackBytes();
+    void* stack = mmap(nullptr, stackBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED)
+        RaiseOutOfMemory(stackBytes);
+    munmap(stack, stackBytes);
+    RaiseFatalError(0, g_started ? FatalText {} : kWindowNotCreated);
 }
 
 void ExitRoutine()

@@ -9,9 +9,19 @@ namespace pelmora {
 // command-line options have no effect either.
 //
 // Without a usable display it writes one line on standard error and ends the process with
-// exit code -1. A fatal run-time error from here on shows its message box and ends the
-// process with -1, without the exit routine.
+// exit code -1. A fatal run-time error from here on shows its message box, from a copy of the
+// program started for it (ShowFatalErrorsInOwnProcess), and ends the process with -1, without
+// the exit routine. That copy, given kFatalErrorBoxArgument and the box text, starts the
+// toolkit the same way, shows the box, and returns 0 once it has been closed.
 int StartRoutine(int& argc, char** argv);
+
+// The fatal run-time error for a thread of the toolkit's that could not start, which whoever
+// waits for it would wait for for ever. Where no thread's stack could be had, memory ran out:
+// the out-of-memory error for the stack's size. Otherwise a limit on threads or processes
+// stopped it, and memory is not to blame: during start-up (until the message loop has begun
+// with the window up) it is the error of a main window that cannot be created, later the
+// error with neither code nor message.
+[[noreturn]] void RaiseThreadNotStarted() noexcept;
 
 // The exit routine: releases Separator and ReadingTable. Registered with atexit by the start
 // routine, so it runs once, after the message loop has ended and the window is gone.

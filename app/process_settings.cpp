@@ -13,7 +13,7 @@
 #include <QtGlobal>
 
 #include "app/allocation_policy.h"
-#include "ui/boundary/handler_boundary.h"
+#include "app/lifecycle.h"
 
 namespace pelmora {
 namespace {
@@ -23,10 +23,9 @@ QtMessageHandler g_toolkitHandler = nullptr;
 void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     // The toolkit only warns when a thread cannot start, and whoever waits for that thread
-    // then waits for ever: at start-up the accessibility bridge waits for the bus thread. A
-    // thread's stack is memory, so this is memory running out.
+    // then waits for ever: at start-up the accessibility bridge waits for the bus thread.
     if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
-        RaiseOutOfMemoryInHandler();
+        RaiseThreadNotStarted();
     if (g_toolkitHandler)
         g_toolkitHandler(type, context, text);
 }

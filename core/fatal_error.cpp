@@ -3,33 +3,32 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-#include "core/iconv_converter.h"
-
 namespace pelmora {
 namespace {
 
-// The box texts are GBK, like every text of the program. They are spelled out as bytes so
-// that raising an error needs no conversion and no allocation.
-constexpr std::string_view kHeading = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed\x21"; // 运行时出错!
-constexpr std::string_view kCodeLabel = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba"; // 错误代码：
-constexpr std::string_view kMessageLabel = "\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba"; // 错误信息：
-// 数组成员引用下标必须大于等于1
-constexpr std::string_view kIndexBelowOne =
+// The box texts in GBK, like every text of the program, and in UTF-8 for standard error. The
+// GBK ones are spelled out as bytes so that raising an error needs no conversion.
+constexpr FatalText kHeading {"\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed\x21", "运行时出错!"};
+constexpr FatalText kCodeLabel {"\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba", "错误代码："};
+constexpr FatalText kMessageLabel {"\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba", "错误信息："};
+constexpr FatalText kIndexBelowOne {
     "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea\xb1\xd8\xd0\xeb\xb4\xf3"
-    "\xd3\xda\xb5\xc8\xd3\xda\x31";
-// 数组成员引用下标超出定义范围
-constexpr std::string_view kIndexAboveCount =
+    "\xd3\xda\xb5\xc8\xd3\xda\x31",
+    "数组成员引用下标必须大于等于1"};
+constexpr FatalText kIndexAboveCount {
     "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea\xb3\xac\xb3\xf6\xb6\xa8"
-    "\xd2\xe5\xb7\xb6\xce\xa7";
+    "\xd2\xe5\xb7\xb6\xce\xa7",
+    "数组成员引用下标超出定义范围"};
 // 分配 %d 字节内存失败! around the number of bytes
-constexpr std::string_view kAllocPrefix = "\xb7\xd6\xc5\xe4\x20";
-constexpr std::string_view kAllocSuffix =
-    "\x20\xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc\x21";
+constexpr FatalText kAllocPrefix {"\xb7\xd6\xc5\xe4\x20", "分配 "};
+constexpr FatalText kAllocSuffix {"\x20\xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc\x21",
+                                  " 字节内存失败!"};
 constexpr std::string_view kCrLf = "\r\n";
 
 void writeAll(int fd, const char* data, std::size_t size) noexcept
@@ -43,19 +42,10 @@ void writeAll(int fd, const char* data, std::size_t size) noexcept
     }
 }
 
-void reportToStandardError(std::string_view boxText) noexcept
-{
-    std::array<char, 1024> utf8;
-    IconvConverter converter("UTF-8", "GBK");
-    const IconvConverter::Result result = converter.convert(boxText, utf8);
-    if (result.status == IconvConverter::Status::Done) {
-        writeAll(STDERR_FILENO, utf8.data(), result.written);
-        return;
-    }
-    writeAll(STDERR_FILENO, boxText.data(), boxText.size());
-}
+FatalErrorReporter g_reporter = WriteFatalErrorToStandardError;
 
-FatalErrorReporter g_reporter = reportToStandardError;
+// The thread whose fatal error is being reported, 0 while none is.
+std::atomic<pid_t> g_reportingThread {0};
 
 class BoundedWriter
 {
@@ -78,49 +68,81 @@ private:
     std::size_t m_size = 0;
 };
 
-} // namespace
-
-void SetFatalErrorReporter(FatalErrorReporter reporter)
-{
-    g_reporter = reporter ? reporter : reportToStandardError;
-}
-
-std::size_t FormatFatalErrorText(int32_t code, std::string_view message, char* out,
-                                 std::size_t capacity)
+// The box text in one encoding: `pick` chooses the GBK or the UTF-8 form of a fixed text.
+template<class Pick>
+std::size_t formatText(int32_t code, std::string_view message, char* out, std::size_t capacity,
+                       Pick pick)
 {
     BoundedWriter writer(out, capacity);
-    writer.put(kHeading);
+    writer.put(pick(kHeading));
     writer.put(kCrLf);
     writer.put(kCrLf);
     if (code != 0) {
         char digits[16];
         const int n = std::snprintf(digits, sizeof digits, "%d", code);
-        writer.put(kCodeLabel);
+        writer.put(pick(kCodeLabel));
         writer.put(std::string_view(digits, static_cast<std::size_t>(n)));
         writer.put(kCrLf);
         writer.put(kCrLf);
     }
     if (!message.empty()) {
-        writer.put(kMessageLabel);
+        writer.put(pick(kMessageLabel));
         writer.put(message);
         writer.put(kCrLf);
     }
     return writer.size();
 }
 
-void RaiseFatalError(int32_t code, std::string_view message) noexcept
+std::string_view gbkOf(FatalText text)
 {
-    std::array<char, 512> box;
-    const std::size_t size = FormatFatalErrorText(code, message, box.data(), box.size());
-    const std::string_view boxText(box.data(), size);
-    // Set while the reporter runs: a reporter that runs out of memory itself raises a fatal
-    // error again, from inside this one.
-    static bool reporting = false;
-    if (reporting) {
-        reportToStandardError(boxText);
-        std::_Exit(-1);
+    return text.gbk;
+}
+
+std::string_view utf8Of(FatalText text)
+{
+    return text.utf8;
+}
+
+} // namespace
+
+void SetFatalErrorReporter(FatalErrorReporter reporter)
+{
+    g_reporter = reporter ? reporter : WriteFatalErrorToStandardError;
+}
+
+void WriteFatalErrorToStandardError(FatalText boxText) noexcept
+{
+    writeAll(STDERR_FILENO, boxText.utf8.data(), boxText.utf8.size());
+}
+
+std::size_t FormatFatalErrorText(int32_t code, std::string_view gbkMessage, char* out,
+                                 std::size_t capacity)
+{
+    return formatText(code, gbkMessage, out, capacity, gbkOf);
+}
+
+void RaiseFatalError(int32_t code, FatalText message) noexcept
+{
+    std::array<char, 512> gbk;
+    std::array<char, 512> utf8;
+    const FatalText boxText {
+        std::string_view(gbk.data(),
+                         FormatFatalErrorText(code, message.gbk, gbk.data(), gbk.size())),
+        std::string_view(utf8.data(),
+                         formatText(code, message.utf8, utf8.data(), utf8.size(), utf8Of))};
+    // One report per process. A reporter that runs out of memory itself raises a fatal error
+    // again, from inside this one, on its own thread; any other thread's error waits for the
+    // box that is up to be closed, which ends the process.
+    const pid_t self = gettid();
+    pid_t reporting = 0;
+    if (!g_reportingThread.compare_exchange_strong(reporting, self)) {
+        if (reporting == self) {
+            WriteFatalErrorToStandardError(boxText);
+            std::_Exit(-1);
+        }
+        for (;;)
+            pause();
     }
-    reporting = true;
     try {
         g_reporter(boxText);
     } catch (...) {
@@ -131,14 +153,20 @@ void RaiseFatalError(int32_t code, std::string_view message) noexcept
 
 void RaiseOutOfMemory(std::size_t bytes) noexcept
 {
-    std::array<char, 64> message;
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%zu", bytes);
-    BoundedWriter writer(message.data(), message.size());
-    writer.put(kAllocPrefix);
-    writer.put(std::string_view(digits, static_cast<std::size_t>(n)));
-    writer.put(kAllocSuffix);
-    RaiseFatalError(0, std::string_view(message.data(), writer.size()));
+    const auto n = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%zu", bytes));
+    const std::string_view number(digits, n);
+    std::array<char, 64> gbk;
+    BoundedWriter gbkWriter(gbk.data(), gbk.size());
+    std::array<char, 64> utf8;
+    BoundedWriter utf8Writer(utf8.data(), utf8.size());
+    for (const FatalText part : {kAllocPrefix, FatalText {number, number}, kAllocSuffix}) {
+        gbkWriter.put(part.gbk);
+        utf8Writer.put(part.utf8);
+    }
+    RaiseFatalError(0,
+                    {std::string_view(gbk.data(), gbkWriter.size()),
+                     std::string_view(utf8.data(), utf8Writer.size())});
 }
 
 void RaiseIndexBelowOne() noexcept

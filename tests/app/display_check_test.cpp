@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <QTest>
@@ -29,6 +34,8 @@ private slots:
     void messagesFromManyThreadsArePassedOnOnceEach();
     void messageNamesWhatIsMissing_data();
     void messageNamesWhatIsMissing();
+    void givingUpShortOfAddressSpaceIsMemory_data();
+    void givingUpShortOfAddressSpaceIsMemory();
 };
 
 // Qt logs from its own threads while the application object is being made; every message
@@ -93,6 +100,69 @@ void DisplayCheckTest::messageNamesWhatIsMissing()
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY2(!message.contains(notNamed), qPrintable(message));
     QVERIFY(!message.contains(u'\n'));
+}
+
+namespace {
+
+long vmSizeKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmSize:"))
+            return std::strtol(line.c_str() + 7, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory_data()
+{
+    QTest::addColumn<long>("headroomMib"); // 0: no limit
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a display that cannot be reached")
+        << 0L << "pelmora: no usable display (could not connect to display :99)";
+    // As the toolkit reports a platform plugin whose libraries could not be mapped.
+    QTest::newRow("address space too short for the plugin")
+        << 16L << "运行时出错!\r\n\r\n错误信息：分配内存失败!\r\n";
+}
+
+// Run in a process of its own, which the toolkit's giving up ends; what it wrote to standard
+// error is the verdict.
+void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory()
+{
+    QFETCH(long, headroomMib);
+    QFETCH(QString, expected);
+
+    int pipeEnds[2];
+    QCOMPARE(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        if (headroomMib > 0) {
+            rlimit limit {};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(vmSizeKib() + headroomMib * 1024) * 1024;
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        const DisplayCheck check;
+        qFatal("could not connect to display :99");
+    }
+    close(pipeEnds[1]);
+    QByteArray written;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+
+    QVERIFY2(QString::fromUtf8(written).startsWith(expected), written.constData());
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 255); // -1
 }
 
 } // namespace pelmora

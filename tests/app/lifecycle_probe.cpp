@@ -12,9 +12,13 @@
 //                           once running, limits its address space to what it uses and a
 //                           little more, then pastes 10 MB into the input box, converts 60,000
 //                           hanzi with a separator of 1,000, or starts a thread; reports
-//                           the error box that follows, keeps the box up while the window is
-//                           asked to repaint, and presses OK
+//                           the error box that follows, keeps the box up for more than a
+//                           second while every window is asked to repaint, and presses OK;
+//                           reports any event of the main window meanwhile
 //   lifecycle_probe ARGS    as the first, with arguments the program must not read
+//
+// The error box is shown by a copy of the program that the failing one starts; here that is
+// the probe again, which then reports the box or leaves it up, as its first run decided.
 
 #include <csignal>
 #include <cstdio>
@@ -37,6 +41,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/fatal_error_box_process.h"
 #include "app/lifecycle.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
@@ -107,6 +112,10 @@ MainWindow* findWindow()
 
 bool g_raiseFatalError = false;
 std::string g_outOfMemory;
+// Whether this run of the probe is the one that shows a fatal error's box.
+bool g_boxProcess = false;
+// Tells the box process what to do with its box: "report" or "leave".
+constexpr const char* kBoxHandling = "PELMORA_PROBE_BOX";
 
 // Whether a block of 256 KiB is a mapping of its own after a larger one has been freed, which
 // by default would have raised the threshold for mappings above it.
@@ -164,7 +173,8 @@ void closeBoxWhenShown(int repaints = 0)
                   .arg(box->windowTitle(), box->text())
                   .toUtf8()
                   .toPercentEncoding(" :!"));
-    if (repaints < 10) {
+    // Longer than a text cursor's blink.
+    if (repaints < 40) {
         for (QWidget* widget : QApplication::allWidgets())
             widget->update();
         QTimer::singleShot(30, [repaints] { closeBoxWhenShown(repaints + 1); });
@@ -173,9 +183,51 @@ void closeBoxWhenShown(int repaints = 0)
     box->button(QMessageBox::Ok)->click();
 }
 
+// Reports the events by which the main window would run its own code (its timers, painting,
+// layout) from the moment memory is about to run out.
+class MainWindowEvents : public QObject
+{
+public:
+    explicit MainWindowEvents(MainWindow* window)
+        : QObject(window)
+        , m_window(window)
+    { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        // Never sent by the handler itself while it runs up to the error.
+        case QEvent::Timer:
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::LayoutRequest:
+            break;
+        default:
+            return false;
+        }
+        for (QObject* object = watched; object; object = object->parent()) {
+            if (object == m_window) {
+                print(QStringLiteral("main window event: %1 to %2")
+                          .arg(int(event->type()))
+                          .arg(QString::fromLatin1(watched->metaObject()->className())));
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    MainWindow* m_window;
+};
+
 void runOutOfMemory(MainWindow* window)
 {
+    // Where the box is shown in this process, it is closed from here.
     QTimer::singleShot(0, [] { closeBoxWhenShown(); });
+    qApp->installEventFilter(new MainWindowEvents(window));
+    // One of the window's own timers, like the text cursor's blink, due while the box is up.
+    auto* timer = new QTimer(window);
+    timer->start(100);
     if (g_outOfMemory == "paste") {
         QApplication::clipboard()->setText(QString(5'000'000, u'啊'));
         limitAddressSpace(32);
@@ -235,7 +287,7 @@ void whileRunning()
     }
     if (g_raiseFatalError) {
         print(QStringLiteral("raising a fatal error"));
-        RaiseFatalError(1, "\xca\xfd\xd7\xe9"); // 数组
+        RaiseFatalError(1, {"\xca\xfd\xd7\xe9", "数组"});
     }
     Separator = GbkText("-");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -243,6 +295,11 @@ void whileRunning()
 
 void watchStartUp()
 {
+    if (g_boxProcess) {
+        if (qEnvironmentVariable(kBoxHandling) == QLatin1String("report"))
+            QTimer::singleShot(0, [] { closeBoxWhenShown(); });
+        return;
+    }
     qApp->installEventFilter(new Watcher(qApp));
     QTimer::singleShot(0, whileRunning);
 }
@@ -263,9 +320,14 @@ Q_COREAPP_STARTUP_FUNCTION(watchStartUp)
 
 int main(int argc, char* argv[])
 {
+    pelmora::g_boxProcess = argc > 1 && argv[1] == pelmora::kFatalErrorBoxArgument;
+    if (pelmora::g_boxProcess)
+        return pelmora::StartRoutine(argc, argv);
     pelmora::g_raiseFatalError = argc > 1 && std::string_view(argv[1]) == "fatal";
     if (argc > 2 && std::string_view(argv[1]) == "out-of-memory")
         pelmora::g_outOfMemory = argv[2];
+    // Before anything has started a thread.
+    setenv(pelmora::kBoxHandling, pelmora::g_outOfMemory.empty() ? "leave" : "report", 1);
     std::atexit(pelmora::afterExit);
     // A table left over from before must not survive into the window's creation.
     pelmora::LoadReadingTable();

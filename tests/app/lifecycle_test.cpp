@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -15,6 +18,7 @@ private slots:
     void startsRunsAndEndsInOrder();
     void runningOutOfMemoryIsTheFatalErrorBox_data();
     void runningOutOfMemoryIsTheFatalErrorBox();
+    void threadLimitAtStartUpIsNotBlamedOnMemory();
 };
 
 void LifecycleTest::startsRunsAndEndsInOrder_data()
@@ -112,6 +116,41 @@ void LifecycleTest::runningOutOfMemoryIsTheFatalErrorBox()
     QVERIFY2(box.front().endsWith(QStringLiteral("内存失败!\n")), qPrintable(box.front()));
     QVERIFY(!lines.contains(QStringLiteral("no error")));
     QVERIFY(lines.filter(QStringLiteral("after exit")).isEmpty());
+    // Under the box the main window runs nothing (a text cursor's blink laying out a huge line
+    // again, a repaint), which could only run out of memory once more and end the box early.
+    const QStringList windowEvents = lines.filter(QStringLiteral("main window event"));
+    QVERIFY2(windowEvents.isEmpty(), qPrintable(windowEvents.join(u'\n')));
+}
+
+// A limit on processes, not memory, keeps the toolkit's threads from starting: the error is
+// the window that could not be created. Its box cannot be started either, so the text is on
+// standard error.
+void LifecycleTest::threadLimitAtStartUpIsNotBlamedOnMemory()
+{
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    QVERIFY2(!prlimit.isEmpty(), "prlimit (util-linux) is needed");
+    QStringList command {prlimit, QStringLiteral("--nproc=1"),
+                         QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/lifecycle_probe")};
+    // The superuser is not held to the limit: the probe runs as nobody.
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed");
+        command = QStringList {setpriv, QStringLiteral("--reuid=65534"),
+                               QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+            command;
+    }
+
+    QProcess probe;
+    probe.start(command.takeFirst(), command);
+    QVERIFY(probe.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 255); // -1
+    QVERIFY2(errors.contains(QStringLiteral("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n")),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("内存")), qPrintable(errors));
 }
 
 } // namespace pelmora

@@ -159,9 +159,9 @@ TEST(ConvertTextTest, LongInputKeepsEveryReading)
     EXPECT_EQ(Utf8(ConvertText(GbkText(input), GbkText("-"), FixtureTable())), expected);
 }
 
-void hexReporter(std::string_view boxText)
+void hexReporter(FatalText boxText)
 {
-    const std::string line = "BOX[" + testing::Hex(boxText) + "]";
+    const std::string line = "BOX[" + testing::Hex(boxText.gbk) + "]";
     ::write(STDERR_FILENO, line.data(), line.size());
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "core/fatal_error.h"
@@ -16,9 +18,9 @@ using testing::Hex;
 
 // In the dying child: the box text goes to stderr as hex between markers, so the parent can
 // match it exactly; the exit routine, if it ran, would add a marker after it.
-void hexReporter(std::string_view boxText)
+void hexReporter(FatalText boxText)
 {
-    const std::string line = "BOX[" + Hex(boxText) + "]";
+    const std::string line = "BOX[" + Hex(boxText.gbk) + "]";
     ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -162,13 +164,13 @@ TEST(FatalErrorDeathTest, AllocatorFailureIsTheOutOfMemoryError)
 }
 
 // A reporter that itself runs out of memory, as building a box's text can.
-void reporterRunningOutOfMemory(std::string_view)
+void reporterRunningOutOfMemory(FatalText)
 {
     RaiseOutOfMemory(77);
 }
 
 // A reporter whose toolkit throws.
-void throwingReporter(std::string_view)
+void throwingReporter(FatalText)
 {
     throw 1;
 }
@@ -186,6 +188,69 @@ TEST(FatalErrorDeathTest, ThrowingReporterStillEndsWithTheFatalExitCode)
     EXPECT_EXIT((SetFatalErrorReporter(throwingReporter), std::atexit(exitRoutineMarker),
                  RaiseIndexAboveCount()),
                 ::testing::ExitedWithCode(255), "^$");
+}
+
+// The box's GBK text and the UTF-8 text for standard error, side by side as hex.
+void bothTextsReporter(FatalText boxText)
+{
+    const std::string line = "GBK[" + Hex(boxText.gbk) + "]UTF8[" + Hex(boxText.utf8) + "]";
+    ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+struct RaiseCase
+{
+    const char* name;
+    void (*raise)();
+    const char* box; // UTF-8
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FatalErrorTextsDeathTest : public ::testing::TestWithParam<RaiseCase>
+{ };
+
+// Standard error gets the very text of the box: both are written out without a conversion.
+TEST_P(FatalErrorTextsDeathTest, StandardErrorTextIsTheBoxText)
+{
+    const RaiseCase& c = GetParam();
+    EXPECT_EXIT((SetFatalErrorReporter(bothTextsReporter), c.raise()),
+                ::testing::ExitedWithCode(255),
+                "^GBK\\[" + Hex(GbkBytes(c.box)) + "\\]UTF8\\[" + Hex(c.box) + "\\]$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FatalErrorTextsDeathTest,
+    ::testing::Values(
+        RaiseCase {"IndexBelowOne", [] { RaiseIndexBelowOne(); }, kBelowOne},
+        RaiseCase {"IndexAboveCount", [] { RaiseIndexAboveCount(); }, kAboveCount},
+        RaiseCase {"OutOfMemory", [] { RaiseOutOfMemory(18446744073709551615u); },
+                   "运行时出错!\r\n\r\n错误信息：分配 18446744073709551615 字节内存失败!\r\n"},
+        RaiseCase {"CodeAndMessage",
+                   [] {
+                       RaiseFatalError(-2147483647 - 1, {"\xb0\xa1", "啊"});
+                   },
+                   "运行时出错!\r\n\r\n错误代码：-2147483648\r\n\r\n错误信息：啊\r\n"}),
+    testing::CaseName());
+
+// A box that is up for a while, as one waiting for the user is.
+void slowReporter(FatalText)
+{
+    ::write(STDERR_FILENO, "BOX-UP ", 7);
+    std::thread([] { RaiseOutOfMemory(5); }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::write(STDERR_FILENO, "BOX-CLOSED", 10);
+}
+
+// The error of another thread while the box is up neither ends the process under the box nor
+// adds a second report: it waits for the box to be closed.
+TEST(FatalErrorDeathTest, ErrorOnAnotherThreadWaitsForTheBoxThatIsUp)
+{
+    EXPECT_EXIT(
+        (SetFatalErrorReporter(slowReporter), std::atexit(exitRoutineMarker), RaiseIndexBelowOne()),
+        ::testing::ExitedWithCode(255), "^BOX-UP BOX-CLOSED$");
 }
 
 TEST(FatalErrorDeathTest, DefaultReporterWritesReadableText)

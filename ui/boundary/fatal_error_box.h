@@ -13,12 +13,10 @@ namespace pelmora {
 // line breaks: the text's CR LF pairs become the toolkit's LF.
 std::unique_ptr<QMessageBox> CreateFatalErrorBox(std::string_view gbkBoxText);
 
-// Shows that box until it is closed; the core then ends the process. Meanwhile no other window
-// paints or lays itself out. Without the application object, or off the thread that runs the
-// windows, writes the text to standard error instead.
+// Shows that box until it is closed, with an event loop of its own. It converts the text and
+// runs the toolkit, so it belongs to a process that only shows the box: the process whose
+// error it is may have failed inside a library that holds a lock this would wait on, or with
+// a window whose own timers and layouts would run out of memory again under the box.
 void ShowFatalErrorBox(std::string_view gbkBoxText);
-
-// Makes ShowFatalErrorBox the core's way of reporting a fatal run-time error.
-void InstallFatalErrorBox();
 
 } // namespace pelmora

@@ -8,9 +8,9 @@
 namespace pelmora {
 namespace {
 
-// 分配内存失败! in GBK: the out-of-memory message without the number of bytes.
-constexpr std::string_view kAllocationFailed =
-    "\xb7\xd6\xc5\xe4\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc\x21";
+// The out-of-memory message without the number of bytes.
+constexpr FatalText kAllocationFailed {"\xb7\xd6\xc5\xe4\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc\x21",
+                                       "分配内存失败!"};
 
 } // namespace
 

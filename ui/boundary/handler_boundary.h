@@ -8,8 +8,8 @@ namespace pelmora {
 
 // Ends the program with the fatal run-time error for memory that ran out: the error box, then
 // exit code -1. The size asked for is not known where the toolkit reports the failure, so the
-// message names none. If even the box cannot be shown, the program ends without it, with the
-// same exit code (RaiseFatalError).
+// message names none. If even the box cannot be shown, its text goes to standard error, and
+// the exit code is the same (RaiseFatalError).
 [[noreturn]] void RaiseOutOfMemoryInHandler() noexcept;
 
 // Runs one of the program's event handlers. The toolkit reports memory running out as

@@ -15,6 +15,7 @@
 
 #include "core/fatal_error.h"
 #include "ui/boundary/fatal_error_box.h"
+#include "ui/boundary/gbk_boundary.h"
 
 namespace {
 
@@ -47,9 +48,13 @@ int main(int argc, char* argv[])
     if (argc != 3)
         return 2;
     std::atexit([] { print(QStringLiteral("exit routine ran")); });
-    pelmora::InstallFatalErrorBox();
+    // The box in this process: the error is raised here, outside any library's lock.
+    pelmora::SetFatalErrorReporter(
+        [](pelmora::FatalText boxText) { pelmora::ShowFatalErrorBox(boxText.gbk); });
     QTimer::singleShot(0, describeBox);
     const QByteArray message = QByteArray::fromHex(argv[2]);
+    const QByteArray utf8 = pelmora::FromGbkText(pelmora::GbkText(message.toStdString())).toUtf8();
     pelmora::RaiseFatalError(std::atoi(argv[1]),
-                             std::string_view(message.constData(), message.size()));
+                             {std::string_view(message.constData(), message.size()),
+                              std::string_view(utf8.constData(), utf8.size())});
 }

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "core/fatal_error.h"
 #include "core/reading_table.h"
 #include "ui/boundary/fatal_error_box.h"
 #include "ui/desktop/link_opener.h"
@@ -88,7 +89,9 @@ int main(int argc, char* argv[])
     if (argc != 2)
         return 2;
     const QString scenario = QString::fromUtf8(argv[1]);
-    pelmora::InstallFatalErrorBox();
+    // The box in this process: the failures here are thrown outside any library's lock.
+    pelmora::SetFatalErrorReporter(
+        [](pelmora::FatalText boxText) { pelmora::ShowFatalErrorBox(boxText.gbk); });
     pelmora::MainWindow window;
     window.showAndActivate();
     if (!QTest::qWaitForWindowActive(&window))
