@@ -147,6 +147,7 @@ void RaiseFatalError(int32_t code, FatalText message) noexcept
         g_reporter(boxText);
     } catch (...) {
         // The process ends all the same, with the exit code of a fatal error.
+        std::_Exit(-1);
     }
     std::_Exit(-1);
 }

@@ -154,12 +154,21 @@ TEST(FatalErrorDeathTest, OutOfMemoryNamesTheBytes)
                 BoxPattern("运行时出错!\r\n\r\n错误信息：分配 1234567 字节内存失败!\r\n"));
 }
 
+// Stores a block where the compiler must assume it is read: GCC 16 drops an allocation whose block
+// is never used, and with it the failure under test.
+void keep(char* block)
+{
+    static char* volatile kept = nullptr;
+    kept = block;
+}
+
 TEST(FatalErrorDeathTest, AllocatorFailureIsTheOutOfMemoryError)
 {
     // More than any machine can give: the allocator reports it instead of throwing.
     const std::size_t huge = std::size_t {1} << 60;
     EXPECT_EXIT(
-        (prepareChild(), FatalAllocator<char>().allocate(huge)), ::testing::ExitedWithCode(255),
+        (prepareChild(), keep(FatalAllocator<char>().allocate(huge))),
+        ::testing::ExitedWithCode(255),
         BoxPattern("运行时出错!\r\n\r\n错误信息：分配 1152921504606846976 字节内存失败!\r\n"));
 }
 
