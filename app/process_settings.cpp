@@ -35,7 +35,7 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
 // that ran out. Every error GLib logs is one it does not return from.
 void handleGlibError(const gchar*, GLogLevelFlags, const gchar*, gpointer)
 {
-    RaiseOutOfMemoryInHandler();
+    RaiseThreadNotStarted();
 }
 
 // Opens /dev/null as each of the standard descriptors that a parent left closed: the next file

@@ -838,6 +838,11 @@ address_space_limits_scenario() {
                 outcome=ended
             elif [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)" ]; then
                 outcome=window
+            elif box=$(xdotool search --onlyvisible --name '^错误$' 2>/dev/null | head -n 1) &&
+                [ -n "$box" ]; then
+                # The fatal error's box, a process of its own that the program waits for.
+                outcome=box
+                xdotool windowfocus --sync "$box" key Return
             else
                 tries=$((tries + 1))
                 [ "$tries" -le 300 ] || fail "$mib MiB: neither a window nor an end after 30 s"
@@ -852,7 +857,7 @@ address_space_limits_scenario() {
             wait "$app_pid" || status=$?
             [ "$status" -eq 255 ] ||
                 fail "$mib MiB: exit code $status, expected 255 (-1): $(cat "$work/stderr.log")"
-            [ -s "$work/stderr.log" ] || fail "$mib MiB: ended without a word"
+            [ "$outcome" = box ] || [ -s "$work/stderr.log" ] || fail "$mib MiB: ended without a word"
         fi
         app_pid=
         echo "$mib MiB: $outcome"
@@ -887,7 +892,8 @@ link_without_threads_scenario() {
     while kill -0 "$app_pid" 2>/dev/null && [ -z "$box" ] && [ "$tries" -lt 50 ]; do
         tries=$((tries + 1))
         sleep 0.1
-        box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^错误$' 2>/dev/null | head -n 1 || true)
+        # The box is a process of its own, which the program started and waits for.
+        box=$(xdotool search --all --onlyvisible --name '^错误$' 2>/dev/null | head -n 1 || true)
     done
     if [ -n "$box" ]; then
         xdotool windowfocus --sync "$box"
