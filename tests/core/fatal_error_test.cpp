@@ -154,12 +154,13 @@ TEST(FatalErrorDeathTest, OutOfMemoryNamesTheBytes)
                 BoxPattern("运行时出错!\r\n\r\n错误信息：分配 1234567 字节内存失败!\r\n"));
 }
 
-// Stores a block where the compiler must assume it is read: GCC 16 drops an allocation whose block
-// is never used, and with it the failure under test.
+// Where a block is stored for the compiler to assume it is read: GCC 16 drops an allocation whose
+// block is never used, and with it the failure under test.
+char* volatile g_kept = nullptr;
+
 void keep(char* block)
 {
-    static char* volatile kept = nullptr;
-    kept = block;
+    g_kept = block;
 }
 
 TEST(FatalErrorDeathTest, AllocatorFailureIsTheOutOfMemoryError)
