@@ -38,7 +38,8 @@ depends=$(field Depends)
 echo "Depends: $depends"
 for dependency in "fonts-wqy-microhei | fonts-noto-cjk" qt6-translations-l10n libqt6widgets6 \
     libqt6gui6 libglib2.0-0 libc6; do
-    echo ", $depends," | grep -q ", $dependency[ ,]" || fail "Depends lacks $dependency"
+    # Debian 13 renamed libraries whose interface took a 64-bit time_t (libglib2.0-0t64).
+    echo ", $depends," | grep -q ", $dependency\(t64\)\?[ ,]" || fail "Depends lacks $dependency"
 done
 # A Wayland session without Xwayland needs Qt's Wayland plugin.
 [ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
