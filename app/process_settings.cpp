@@ -14,6 +14,7 @@
 
 #include "app/allocation_policy.h"
 #include "app/lifecycle.h"
+#include "ui/boundary/handler_boundary.h"
 
 namespace pelmora {
 namespace {

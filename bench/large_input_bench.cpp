@@ -4,6 +4,7 @@
 //
 //   pelmora_large_input ascii|prose <kibibytes> [core|boundary|handler|window]
 //   pelmora_large_input lines <kibibytes> paste|stock-plain|stock-rich
+//   pelmora_large_input separator <characters>
 //
 // "core" converts GBK bytes to GBK bytes; "boundary" also takes the input from the toolkit's
 // text and gives the result back as such, the whole text at once. "handler" converts one text
@@ -17,6 +18,11 @@
 // another, into the input box by Ctrl+V ("paste"), or into a stock QPlainTextEdit or QTextEdit of
 // the same size ("stock-plain", "stock-rich"), and shows the box; it prints the time, the peak
 // beyond the baseline and that peak per line.
+//
+// "separator" opens the separator editor in the window holding <characters> characters of
+// several scripts (Latin, Greek, Chinese, Korean, Arabic, emoji and spaces) and repaints the
+// editor as its caret's blink does, twice a second while it is open; it prints the processor
+// time of one repaint.
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +37,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
@@ -40,6 +47,7 @@
 
 #include "app/allocation_policy.h"
 #include "bench/samples.h"
+#include "bench/thread_time.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
 #include "ui/boundary/control_text.h"
@@ -47,6 +55,7 @@
 #include "ui/boundary/gbk_boundary.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
+#include "ui/window/separator_editor.h"
 
 namespace {
 
@@ -126,6 +135,35 @@ int pasteLines(int argc, char** argv, std::size_t bytes, const std::string& mode
     return 0;
 }
 
+// The cost of one repaint of the open separator editor holding a long text.
+int paintSeparator(int argc, char** argv, qsizetype characters)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString unit = QString::fromUtf8("a\u00e9\u554a\u03b1\ud55c\u0628\U0001f600 ");
+    QString text;
+    text.reserve(characters + unit.size());
+    while (text.size() < characters)
+        text += unit;
+    text.truncate(characters);
+    pelmora::MainWindow window;
+    window.showAndActivate();
+    pelmora::OpenSeparatorEditor(window.编辑框3, window.标签2);
+    window.编辑框3->setText(text);
+    window.编辑框3->home(false);
+    window.编辑框3->repaint();
+    QCoreApplication::processEvents();
+    constexpr int kRepaints = 10;
+    const double start = pelmora::bench::ThreadSeconds();
+    for (int i = 0; i < kRepaints; ++i)
+        window.编辑框3->repaint();
+    const double seconds = (pelmora::bench::ThreadSeconds() - start) / kRepaints;
+    std::printf("separator  %8lld characters  %8.1f ms a repaint of the editor\n",
+                static_cast<long long>(characters), seconds * 1000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +178,8 @@ int main(int argc, char** argv)
     const std::string mode = argc > 3 ? argv[3] : "core";
     if (kind == "lines")
         return pasteLines(argc, argv, bytes, mode);
+    if (kind == "separator")
+        return paintSeparator(argc, argv, std::strtol(argv[2], nullptr, 10));
 
     const std::string sample =
         kind == "ascii" ? pelmora::bench::AsciiSample(bytes) : pelmora::bench::ProseSample(bytes);

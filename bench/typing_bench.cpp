@@ -8,7 +8,9 @@
 // Typing/<layout>/<KiB>: ten letters typed in the middle of the paragraph, each laid out and
 // painted before the next, then Select All and Copy, as a user edits and copies a long text.
 // The paragraph is English words with a space after each, a few with a no-break space instead.
-// CPU time of the one thread that does all this.
+// CPU time of the one thread that does all this. Each letter lays the whole paragraph out
+// again, as the toolkit does for a changed paragraph, so a letter's cost grows with the
+// paragraph's length: compare the three sizes.
 //
 // After the table it prints the goal: the wrapping layout no slower than the stock one.
 
@@ -34,7 +36,8 @@
 namespace pelmora {
 namespace {
 
-constexpr int kProseKib[] = {128, 550};
+// 1954 KiB: a paragraph of about 2,000,000 characters.
+constexpr int kProseKib[] = {128, 550, 1954};
 const char* const kLayouts[] = {"wrapping", "stock"};
 
 // Words of several lengths in a fixed pseudo-random order, one paragraph without a line break.

@@ -10,11 +10,15 @@
 //                                    format asked for on a line of its own for each request,
 //                                    and "cleared" and the selection's name when another
 //                                    program takes the clipboard or the selection
+//   silent_selection_owner offer N   as "tell", but answers: the formats it offers are
+//                                    UTF8_STRING and N atoms that the server never made, and
+//                                    the text in UTF8_STRING is "offered"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -36,7 +40,9 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 int main(int argc, char* argv[])
 {
     const bool vanish = argc > 1 && std::strcmp(argv[1], "vanish") == 0;
-    const bool tell = argc > 1 && std::strcmp(argv[1], "tell") == 0;
+    const bool offer = argc > 2 && std::strcmp(argv[1], "offer") == 0;
+    const bool tell = offer || (argc > 1 && std::strcmp(argv[1], "tell") == 0);
+    const unsigned long bogus = offer ? std::strtoul(argv[2], nullptr, 10) : 0;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
@@ -90,6 +96,34 @@ int main(int argc, char* argv[])
             notify.selection = request->selection;
             notify.target = request->target;
             notify.property = request->property;
+            xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&notify));
+            xcb_flush(connection);
+        }
+        if (offer && (event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t notify {};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = XCB_NONE;
+            if (request->target == targets) {
+                // Atoms are 29 bits wide and a server makes them from 1 up: these are unknown.
+                std::vector<xcb_atom_t> offered {targets, utf8};
+                for (unsigned long i = 0; i < bogus; ++i)
+                    offered.push_back(static_cast<xcb_atom_t>(0x1f000000u + i));
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
+                                    request->property, XCB_ATOM_ATOM, 32,
+                                    static_cast<uint32_t>(offered.size()), offered.data());
+                notify.property = request->property;
+            } else if (request->target == utf8) {
+                static const char kText[] = "offered";
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
+                                    request->property, utf8, 8, sizeof kText - 1, kText);
+                notify.property = request->property;
+            }
             xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char*>(&notify));
             xcb_flush(connection);
