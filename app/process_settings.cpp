@@ -14,7 +14,6 @@
 
 #include "app/allocation_policy.h"
 #include "app/lifecycle.h"
-#include "ui/boundary/handler_boundary.h"
 
 namespace pelmora {
 namespace {
