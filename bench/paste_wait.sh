@@ -15,16 +15,7 @@ silent_owner=$(realpath "$build/tests/app/silent_selection_owner")
 # shellcheck source=tests/app/x_test_lib.sh
 . "$(dirname "$0")/../tests/app/x_test_lib.sh"
 start_x_server
-"$program" >"$work/pelmora.log" 2>&1 &
-app_pid=$!
-tries=0
-until window=$(xdotool search --onlyvisible --name '^Pelmora$' 2>/dev/null | head -n 1) &&
-    [ -n "$window" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "no window"
-    sleep 0.1
-done
-click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; }
+start_program_window
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
 # Waits until the command prints the text, for at most 60 s.

@@ -15,16 +15,7 @@ program=$(realpath "$build/app/pelmora")
 # shellcheck source=tests/app/x_test_lib.sh
 . "$(dirname "$0")/../tests/app/x_test_lib.sh"
 start_x_server
-"$program" >"$work/pelmora.log" 2>&1 &
-app_pid=$!
-tries=0
-until window=$(xdotool search --onlyvisible --name '^Pelmora$' 2>/dev/null | head -n 1) &&
-    [ -n "$window" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "no window"
-    sleep 0.1
-done
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+start_program_window
 python3 -c "import sys; sys.stdout.write(('aé啊α한ب😀 ' * ($length // 8 + 1))[:$length])" \
     >"$work/separator.txt"
 xclip -selection clipboard -i "$work/separator.txt" &

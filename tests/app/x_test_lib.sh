@@ -56,3 +56,18 @@ start_x_server() {
         sleep 0.1
     done
 }
+
+# For the benchmark scripts: starts $program on the X server, its output in $work/pelmora.log,
+# waits up to ten seconds for its window (in $window), and defines click X Y [BUTTON] within it.
+start_program_window() {
+    "$program" >"$work/pelmora.log" 2>&1 &
+    app_pid=$!
+    tries=0
+    until window=$(xdotool search --onlyvisible --name '^Pelmora$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "no window"
+        sleep 0.1
+    done
+    click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; }
+}
