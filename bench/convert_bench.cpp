@@ -81,7 +81,7 @@ void ConvertSample(benchmark::State& state, const std::string& sample)
     const GbkText separator("-");
     std::size_t outputBytes = 0;
     for (auto _ : state) {
-        const GbkText result = ConvertText(input, separator, table);
+        GbkText result = ConvertText(input, separator, table);
         outputBytes = result.bytes().size();
         benchmark::DoNotOptimize(result);
     }

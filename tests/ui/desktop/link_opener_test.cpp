@@ -322,7 +322,8 @@ void LinkOpenerTest::pressAfterTheVerdictOpensAgain()
                                    QStringLiteral("file:///no/such/page.html")}) {
         const int before = int(verdicts.count());
         opener.open(QUrl(address));
-        QTRY_COMPARE(verdicts.count(), before + 1);
+        static_cast<void>(QTest::qWaitFor([&] { return verdicts.count() == before + 1; }));
+        QCOMPARE(verdicts.count(), before + 1);
         QCOMPARE(verdicts.back().front().toBool(), false);
     }
 }

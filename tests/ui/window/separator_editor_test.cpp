@@ -515,7 +515,7 @@ void SeparatorEditorTest::editorPastesByTheBoxesRule()
             if (paste->isEnabled())
                 paste->trigger();
             menu->close();
-            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
         }
     }
 
