@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <unistd.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -61,21 +63,22 @@ void LifecycleTest::startsRunsAndEndsInOrder()
                            QStringLiteral("allocator: large blocks mapped"));
 #endif
 
-    QCOMPARE(lines,
-             QStringList({
-                 QStringLiteral("window being created: table 0"),
-                 QStringLiteral("window shown: table 6763, Wayland frame wait 1000"),
-                 QStringLiteral("running: visible 1, focus 编辑框1, table 6763"),
-                 QStringLiteral("program: Pelmora 1.0.0.0, desktop entry io.github.pelmora.Pelmora"),
-                 QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
-                 QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
-                                "fusion"),
-                 QStringLiteral("signals: SIGPIPE ignored"),
-                 QStringLiteral("environment: Wayland frame wait unset"),
-                 QStringLiteral("allocator: large blocks mapped"),
-                 QStringLiteral("start routine returned 0"),
-                 QStringLiteral("after exit: table 0, separator 0 bytes"),
-             }));
+    QCOMPARE(
+        lines,
+        QStringList({
+            QStringLiteral("window being created: table 0"),
+            QStringLiteral("window shown: table 6763, Wayland frame wait 1000"),
+            QStringLiteral("running: visible 1, focus 编辑框1, table 6763"),
+            QStringLiteral("program: Pelmora 1.0.0.0, desktop entry io.github.pelmora.Pelmora"),
+            QStringLiteral("icon: 16x16 32x32 48x48 128x128"),
+            QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
+                           "fusion"),
+            QStringLiteral("signals: SIGPIPE ignored"),
+            QStringLiteral("environment: Wayland frame wait unset"),
+            QStringLiteral("allocator: large blocks mapped"),
+            QStringLiteral("start routine returned 0"),
+            QStringLiteral("after exit: table 0, separator 0 bytes"),
+        }));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
 }
@@ -132,8 +135,19 @@ void LifecycleTest::threadLimitAtStartUpIsNotBlamedOnMemory()
     QStringList command {prlimit, QStringLiteral("--nproc=1"),
                          QCoreApplication::applicationDirPath() +
                              QStringLiteral("/lifecycle_probe")};
-    // The superuser is not held to the limit: the probe runs as nobody.
+    // The superuser is not held to the limit: the probe runs as nobody, from a copy in a folder
+    // that nobody may enter (a build folder under /root is closed to it).
+    QTemporaryDir folder;
     if (geteuid() == 0) {
+        QVERIFY(folder.isValid());
+        const QString copy = folder.path() + QStringLiteral("/lifecycle_probe");
+        QVERIFY(QFile::copy(command.last(), copy));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+            QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(folder.path(), open));
+        QVERIFY(QFile::setPermissions(copy, open));
+        command.last() = copy;
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed");
         command = QStringList {setpriv, QStringLiteral("--reuid=65534"),
