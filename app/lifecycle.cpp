@@ -2,14 +2,12 @@
 #include "app/lifecycle.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QEvent>
 #include <QIcon>
@@ -34,42 +32,6 @@ namespace {
 
 constexpr FatalText kWindowNotCreated {
     "\xd4\xd8\xc8\xeb\xc6\xf4\xb6\xaf\xb4\xb0\xbf\xda\xca\xa7\xb0\xdc", "载入启动窗口失败"};
-
-// Qt 6.8's platform plugin connects to the session bus while the application object is being
-// built, and waits, saying nothing, for a bus thread that could not start (under an
-// address-space limit, say). The start-up up to the window is given a bound instead: past it the
-// process ends with the fatal error's text on standard error, all that a signal handler may do.
-// A box process ends without a word: the program that started it reports.
-constexpr unsigned kStartUpSeconds = 20;
-constexpr std::string_view kStartUpTooLongText =
-    "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
-volatile std::sig_atomic_t g_quietStartUpEnd = 0;
-
-extern "C" void endStartUpTooLong(int)
-{
-    if (!g_quietStartUpEnd &&
-        ::write(STDERR_FILENO, kStartUpTooLongText.data(), kStartUpTooLongText.size()) < 0) {
-        // Nothing more can be said.
-    }
-    std::_Exit(-1);
-}
-
-// The bound while it lives.
-class StartUpBound
-{
-public:
-    explicit StartUpBound(bool quiet)
-    {
-        g_quietStartUpEnd = quiet ? 1 : 0;
-        struct sigaction action
-        { };
-        action.sa_handler = endStartUpTooLong;
-        ::sigaction(SIGALRM, &action, nullptr);
-        ::alarm(kStartUpSeconds);
-    }
-    ~StartUpBound() { ::alarm(0); }
-    Q_DISABLE_COPY_MOVE(StartUpBound)
-};
 
 void describeProgram()
 {
@@ -145,7 +107,6 @@ int StartRoutine(int& argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int toolkitArgc = 1;
 
-    std::optional<StartUpBound> bound(std::in_place, requestedBox.has_value());
     std::optional<Application> application;
     {
         const DisplayCheck displayCheck;
@@ -156,7 +117,6 @@ int StartRoutine(int& argc, char** argv)
     LoadQtTranslations();
     describeProgram();
     InstallAccessibleInterfaces();
-    bound.reset();
     if (requestedBox) {
         ShowFatalErrorBox(*requestedBox);
         return 0;
