@@ -25,15 +25,14 @@ namespace pelmora {
 // message `cause`. Where the cause is a platform plugin that is not installed ("wayland" with
 // QT_QPA_PLATFORM=wayland on a machine without Qt's Wayland plugin), the line names the package
 // that brings it; otherwise it tells where a display is looked for.
-QString NoDisplayMessage(const QString& cause);
+[[nodiscard]] QString NoDisplayMessage(const QString& cause);
 
 class DisplayCheck
 {
 public:
     DisplayCheck();
     ~DisplayCheck();
-    DisplayCheck(const DisplayCheck&) = delete;
-    DisplayCheck& operator=(const DisplayCheck&) = delete;
+    Q_DISABLE_COPY_MOVE(DisplayCheck)
 
 private:
     struct HeldMessage

@@ -21,6 +21,6 @@ inline constexpr std::string_view kFatalErrorBoxArgument = "--pelmora-fatal-erro
 void ShowFatalErrorsInOwnProcess(const char* program);
 
 // The GBK box text where the arguments ask for a fatal error's box, else nothing.
-std::optional<std::string_view> RequestedFatalErrorBox(int argc, char** argv);
+[[nodiscard]] std::optional<std::string_view> RequestedFatalErrorBox(int argc, char** argv);
 
 } // namespace pelmora

@@ -18,11 +18,17 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QLoggingCategory>
+#include <QtGlobal>
 
 #include "ui/desktop/child_environment.h"
 
 namespace pelmora {
 namespace {
+
+// The program's own messages: "pelmora: ..." in the toolkit's default format, on standard
+// error, and silenced as any category is (QT_LOGGING_RULES="pelmora.warning=false").
+Q_LOGGING_CATEGORY(lcProgram, "pelmora", QtWarningMsg)
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -117,8 +123,7 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    Q_DISABLE_COPY_MOVE(Descriptor)
 
     [[nodiscard]] int get() const { return m_fd; }
 
@@ -425,9 +430,7 @@ void TreatSilentSessionBusAsAbsent()
 {
     if (!SessionBusIsSilent(kBusAnswerLimit))
         return;
-    std::fputs("pelmora: the session bus does not answer; running without assistive "
-               "technology\n",
-               stderr);
+    qCWarning(lcProgram, "the session bus does not answer; running without assistive technology");
     SetForThisProcessOnly(kAddressVariable, kNoBus);
 }
 

@@ -50,6 +50,7 @@
 #include "bench/thread_time.h"
 #include "core/convert.h"
 #include "core/reading_table.h"
+#include "tests/support/process_status.h"
 #include "ui/boundary/control_text.h"
 #include "ui/boundary/document_conversion.h"
 #include "ui/boundary/gbk_boundary.h"
@@ -59,29 +60,17 @@
 
 namespace {
 
-// A line of /proc/self/status, in KiB.
-long StatusKib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field))
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    }
-    return -1;
-}
-
 // The resident memory now, after resetting the peak to it: what the conversion adds on top
 // is then VmHWM minus this.
 long ResetPeakKib()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKib("VmRSS:");
+    return pelmora::testing::ProcessStatusKib("VmRSS:");
 }
 
 long PeakKib()
 {
-    return StatusKib("VmHWM:");
+    return pelmora::testing::ProcessStatusKib("VmHWM:");
 }
 
 // Pastes many short lines into one box, shown in a window of its own or in the main window.

@@ -22,6 +22,7 @@ extern int32_t ScanPosition;
 // moment it is compared; the first line whose first field equals the character gives its
 // second field. A table line without a second field that matches, or without any field, is a
 // fatal error. ScanPosition is 1 again on return.
-GbkText ConvertText(GbkView input, GbkView separator, const TextArray& table) noexcept;
+[[nodiscard]] GbkText ConvertText(GbkView input, GbkView separator,
+                                  const TextArray& table) noexcept;
 
 } // namespace pelmora

@@ -16,7 +16,7 @@ namespace pelmora {
 inline constexpr int32_t kMaxTextLength = INT32_MAX - 1;
 
 // A byte of 0x80 or more begins a double-byte character; any other byte is one of its own.
-inline bool IsLeadByte(char byte)
+[[nodiscard]] inline bool IsLeadByte(char byte)
 {
     return static_cast<unsigned char>(byte) >= 0x80;
 }

@@ -16,7 +16,7 @@ namespace pelmora::detail {
 // equal to the delimiter the third alone (the second byte, which belongs to the character,
 // may be anything). The zeros after the text are neither lead bytes nor the delimiter, which
 // is never zero (a text holds no zero byte).
-inline bool IsTableLine(GbkView text, char delimiter) noexcept
+[[nodiscard]] inline bool IsTableLine(GbkView text, char delimiter) noexcept
 {
     if (text.size() < 4)
         return false;
@@ -25,11 +25,11 @@ inline bool IsTableLine(GbkView text, char delimiter) noexcept
 
 // The pieces of a text of the table-line shape: the block cut after two bytes, and the block
 // shifted down by three.
-inline GbkText TableLineKey(GbkView text) noexcept
+[[nodiscard]] inline GbkText TableLineKey(GbkView text) noexcept
 {
     return GbkText(text.block().firstTwo(), 2);
 }
-inline GbkText TableLineReading(GbkView text) noexcept
+[[nodiscard]] inline GbkText TableLineReading(GbkView text) noexcept
 {
     return GbkText(text.block().fromFourth(), text.size() - 3);
 }

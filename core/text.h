@@ -19,11 +19,11 @@ namespace pelmora {
 
 namespace detail {
 // A text of the `count` bytes from `bytes` on, none of them zero.
-GbkText TextPiece(const char* bytes, uint32_t count) noexcept;
+[[nodiscard]] GbkText TextPiece(const char* bytes, uint32_t count) noexcept;
 } // namespace detail
 
 // The number of bytes of the text.
-inline int32_t TextLength(GbkView text) noexcept
+[[nodiscard]] inline int32_t TextLength(GbkView text) noexcept
 {
     return static_cast<int32_t>(text.size());
 }
@@ -31,7 +31,7 @@ inline int32_t TextLength(GbkView text) noexcept
 // The bytes from the 1-based byte position `start` on, at most `length` of them, cut at the
 // end of the text. Empty when start < 1, start > TextLength(text) or length < 1. Positions
 // are bytes: a start or end inside a double-byte character cuts the character.
-inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
+[[nodiscard]] inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
 {
     const uint32_t offset = static_cast<uint32_t>(start) - 1u;
     // Two bytes inside a long text, the conversion's unit, as one load (BM_ScanPerLine).
@@ -59,7 +59,7 @@ inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
 // - A trailing delimiter gives no empty last element.
 // - The scan stops when fewer bytes than the delimiter's length remain, and a lone last byte
 //   of 0x80 or more ends it too; whatever follows the last match is the last element.
-TextArray SplitText(GbkView text, GbkView delimiter) noexcept;
+[[nodiscard]] TextArray SplitText(GbkView text, GbkView delimiter) noexcept;
 
 namespace detail {
 // SplitText with a step for a text that is no table line: out of line and cold, the step
@@ -92,7 +92,7 @@ decltype(auto) SplitText(const GbkText& text, GbkView delimiter, Step&& step)
 }
 
 // -1, 0 or +1: bytes compared as unsigned values; a text that begins the other is smaller.
-inline int32_t CompareText(GbkView left, GbkView right) noexcept
+[[nodiscard]] inline int32_t CompareText(GbkView left, GbkView right) noexcept
 {
     // Where one text is short, its block against the other's first 16 bytes decides: the zeros
     // after its bytes compare as its terminating zero, which a long text cannot match.
@@ -115,7 +115,7 @@ concept TextPart = std::convertible_to<const Part&, GbkView>;
 // Handing the first part over as an rvalue reuses its storage instead, so that extending a
 // result piece by piece costs time linear in its final length (GbkText::append).
 template<TextPart... Rest>
-GbkText JoinTexts(GbkView first, const Rest&... rest) noexcept
+[[nodiscard]] GbkText JoinTexts(GbkView first, const Rest&... rest) noexcept
 {
     GbkText joined;
     joined.append({detail::PartOf(first), detail::PartOf(rest)...});
@@ -124,7 +124,7 @@ GbkText JoinTexts(GbkView first, const Rest&... rest) noexcept
 
 // Declared inline so that the table scan's pieces stay in registers (BM_ScanPerLine).
 template<TextPart... Rest>
-inline GbkText JoinTexts(GbkText&& first, const Rest&... rest) noexcept
+[[nodiscard]] inline GbkText JoinTexts(GbkText&& first, const Rest&... rest) noexcept
 {
     first.append({detail::PartOf(rest)...});
     return std::move(first);

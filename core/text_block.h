@@ -50,6 +50,71 @@ inline void CutNumbers(uint64_t& low, uint64_t& high, uint32_t offset, uint32_t 
     }
 }
 
+// A block's bytes as two numbers, the first byte lowest in `low` (little-endian order): the
+// form in which both implementations build blocks.
+struct BlockNumbers
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+};
+
+// The bytes of a string literal of fewer than 16 bytes, then zeros.
+template<std::size_t N>
+consteval BlockNumbers LiteralNumbers(const char (&literal)[N])
+{
+    static_assert(N <= 16, "a literal block holds fewer than 16 bytes");
+    BlockNumbers numbers;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        const uint64_t byte = static_cast<unsigned char>(literal[i]);
+        if (i < 8)
+            numbers.low |= byte << (8 * i);
+        else
+            numbers.high |= byte << (8 * (i - 8));
+    }
+    return numbers;
+}
+
+// Bytes of a number from memory, the first lowest, whatever the machine's order.
+template<class Word>
+inline uint64_t LoadLittle(const char* from) noexcept
+{
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(Word) == 8)
+            word = __builtin_bswap64(word);
+        else if constexpr (sizeof(Word) == 4)
+            word = __builtin_bswap32(word);
+        else
+            word = __builtin_bswap16(word);
+    }
+    return word;
+}
+
+// The `count` bytes from `from`, then zeros; count < 16. Reads no other byte.
+//
+// From at most two overlapping loads, never byte by byte into memory: a block stored in pieces
+// and then loaded whole would stall the processor until the pieces reach the cache, since a
+// load can be forwarded from one store only.
+inline BlockNumbers LoadedNumbers(const char* from, uint32_t count) noexcept
+{
+    if (count > 8) {
+        return {LoadLittle<uint64_t>(from),
+                LoadLittle<uint64_t>(from + count - 8) >> (8 * (16 - count))};
+    }
+    uint64_t low = 0;
+    if (count >= 4) {
+        low = LoadLittle<uint32_t>(from) |
+            LoadLittle<uint32_t>(from + count - 4) << (8 * (count - 4));
+    } else if (count >= 2) {
+        low = LoadLittle<uint16_t>(from) |
+            LoadLittle<uint16_t>(from + count - 2) << (8 * (count - 2));
+    } else if (count == 1) {
+        low = static_cast<unsigned char>(*from);
+    }
+    return {low, 0};
+}
+
 // The plain C++ implementation, for machines without SSE2: the block as two 64-bit words,
 // worked on eight bytes at a time in ordinary registers.
 //
@@ -68,17 +133,8 @@ public:
     template<std::size_t N>
     static consteval PortableBlock fromLiteral(const char (&literal)[N])
     {
-        static_assert(N <= kSize, "a literal block holds fewer than 16 bytes");
-        uint64_t low = 0;
-        uint64_t high = 0;
-        for (std::size_t i = 0; i + 1 < N; ++i) {
-            const uint64_t byte = static_cast<unsigned char>(literal[i]);
-            if (i < 8)
-                low |= byte << (8 * i);
-            else
-                high |= byte << (8 * (i - 8));
-        }
-        return fromNumbers(low, high);
+        const BlockNumbers numbers = LiteralNumbers(literal);
+        return fromNumbers(numbers.low, numbers.high);
     }
 
     // The 16 bytes from `from`, all of which must be readable.
@@ -90,30 +146,15 @@ public:
         return block;
     }
     // The `count` bytes from `from`, then zeros; count < kSize. Reads no other byte.
-    // From at most two overlapping loads, as Sse2Block::fromBytes, for the same reason.
     static PortableBlock fromBytes(const char* from, uint32_t count) noexcept
     {
-        if (count > 8) {
-            const uint64_t head = loadNumber<uint64_t>(from);
-            const uint64_t tail = loadNumber<uint64_t>(from + count - 8) >> (8 * (16 - count));
-            return fromNumbers(head, tail);
-        }
-        uint64_t low = 0;
-        if (count >= 4) {
-            low = loadNumber<uint32_t>(from) |
-                uint64_t {loadNumber<uint32_t>(from + count - 4)} << (8 * (count - 4));
-        } else if (count >= 2) {
-            low = loadNumber<uint16_t>(from) |
-                uint64_t {loadNumber<uint16_t>(from + count - 2)} << (8 * (count - 2));
-        } else if (count == 1) {
-            low = static_cast<unsigned char>(*from);
-        }
-        return fromNumbers(low, 0);
+        const BlockNumbers numbers = LoadedNumbers(from, count);
+        return fromNumbers(numbers.low, numbers.high);
     }
     // The same for two bytes.
     static PortableBlock fromTwoBytes(const char* from) noexcept
     {
-        return fromNumbers(loadNumber<uint16_t>(from), 0);
+        return fromNumbers(LoadLittle<uint16_t>(from), 0);
     }
     // The bytes themselves, to read and write one at a time.
     const char* data() const noexcept { return reinterpret_cast<const char*>(this); }
@@ -222,22 +263,6 @@ private:
         block.m_second = swapToLittle(high);
         return block;
     }
-    // Bytes of the number from memory, the first lowest, whatever the machine's order.
-    template<class Word>
-    static uint64_t loadNumber(const char* from) noexcept
-    {
-        Word word;
-        std::memcpy(&word, from, sizeof word);
-        if constexpr (!kLittleEndian) {
-            if constexpr (sizeof(Word) == 8)
-                word = __builtin_bswap64(word);
-            else if constexpr (sizeof(Word) == 4)
-                word = __builtin_bswap32(word);
-            else
-                word = __builtin_bswap16(word);
-        }
-        return word;
-    }
     // 0x80 in every byte of the number that is not zero, 0 in every other; exact, with no
     // carry from one byte into the next.
     static uint64_t nonZeroBytes(uint64_t number) noexcept
@@ -276,50 +301,28 @@ public:
     template<std::size_t N>
     static consteval Sse2Block fromLiteral(const char (&literal)[N])
     {
-        static_assert(N <= kSize, "a literal block holds fewer than 16 bytes");
-        uint64_t low = 0;
-        uint64_t high = 0;
-        for (std::size_t i = 0; i + 1 < N; ++i) {
-            const uint64_t byte = static_cast<unsigned char>(literal[i]);
-            if (i < 8)
-                low |= byte << (8 * i);
-            else
-                high |= byte << (8 * (i - 8));
-        }
-        return Sse2Block(__m128i {static_cast<long long>(low), static_cast<long long>(high)});
+        const BlockNumbers numbers = LiteralNumbers(literal);
+        return Sse2Block(
+            __m128i {static_cast<long long>(numbers.low), static_cast<long long>(numbers.high)});
     }
 
     static Sse2Block load(const char* from) noexcept
     {
         return Sse2Block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     }
-    // Assembled in registers from at most two overlapping loads, never byte by byte into
-    // memory: a block stored in pieces and then loaded whole would stall the processor until
-    // the pieces reach the cache, since a load can be forwarded from one store only.
+    // Assembled in registers, never stored in pieces.
     static Sse2Block fromBytes(const char* from, uint32_t count) noexcept
     {
-        // x86 is little-endian: the first byte is the lowest.
+        const BlockNumbers numbers = LoadedNumbers(from, count);
         if (count > 8) {
-            const uint64_t head = loadUnsigned<uint64_t>(from);
-            const uint64_t tail = loadUnsigned<uint64_t>(from + count - 8) >> (8 * (16 - count));
-            return Sse2Block(
-                _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)));
+            return Sse2Block(_mm_set_epi64x(static_cast<long long>(numbers.high),
+                                            static_cast<long long>(numbers.low)));
         }
-        uint64_t low = 0;
-        if (count >= 4) {
-            low = loadUnsigned<uint32_t>(from) |
-                uint64_t {loadUnsigned<uint32_t>(from + count - 4)} << (8 * (count - 4));
-        } else if (count >= 2) {
-            low = loadUnsigned<uint16_t>(from) |
-                uint64_t {loadUnsigned<uint16_t>(from + count - 2)} << (8 * (count - 2));
-        } else if (count == 1) {
-            low = static_cast<unsigned char>(*from);
-        }
-        return Sse2Block(_mm_cvtsi64_si128(static_cast<long long>(low)));
+        return Sse2Block(_mm_cvtsi64_si128(static_cast<long long>(numbers.low)));
     }
     static Sse2Block fromTwoBytes(const char* from) noexcept
     {
-        return Sse2Block(_mm_cvtsi32_si128(loadUnsigned<uint16_t>(from)));
+        return Sse2Block(_mm_cvtsi32_si128(static_cast<int>(LoadLittle<uint16_t>(from))));
     }
     const char* data() const noexcept { return reinterpret_cast<const char*>(&m_bytes); }
     char* data() noexcept { return reinterpret_cast<char*>(&m_bytes); }
@@ -378,14 +381,6 @@ private:
     constexpr explicit Sse2Block(__m128i bytes) noexcept
         : m_bytes(bytes)
     { }
-
-    template<class Word>
-    static Word loadUnsigned(const char* from) noexcept
-    {
-        Word word;
-        std::memcpy(&word, from, sizeof word);
-        return word;
-    }
 
     __m128i m_bytes;
 };

@@ -653,28 +653,18 @@ utf8_only_clipboard_scenario() {
 # A session bus that takes the connection and never says a word: the window comes up within
 # the find_window wait all the same, and works.
 silent_bus_scenario() {
-    python3 -c '
-import socket, sys
-server = socket.socket(socket.AF_UNIX)
-server.bind(sys.argv[1])
-server.listen(16)
-print("listening", flush=True)
-held = []
-while True:
-    held.append(server.accept()[0])
-' "$work/bus" >"$work/bus.log" 2>&1 &
-    helper_pid=$!
-    wait_for_output listening "cat '$work/bus.log'"
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-    export DBUS_SESSION_BUS_ADDRESS
+    start_silent_bus
     start_program
     activate_window
     xdotool type -- 'abc'
     click 460 200 # ↑复制
     wait_for_output abc clipboard
     close_with_escape
-    [ "$(grep -vc XDG_RUNTIME_DIR "$work/pelmora-stderr.log")" -le 1 ] ||
-        fail "more than one line on standard error: $(cat "$work/pelmora-stderr.log")"
+    # One line says why assistive technology is off, and nothing else is said.
+    [ "$(grep -vc XDG_RUNTIME_DIR "$work/pelmora-stderr.log")" -eq 1 ] &&
+        grep -qx 'pelmora: the session bus does not answer; running without assistive technology' \
+            "$work/pelmora-stderr.log" ||
+        fail "not the one line on standard error: $(cat "$work/pelmora-stderr.log")"
 }
 
 no_display_scenario() {

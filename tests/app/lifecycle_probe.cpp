@@ -45,6 +45,7 @@
 #include "app/lifecycle.h"
 #include "core/fatal_error.h"
 #include "core/reading_table.h"
+#include "tests/support/process_status.h"
 #include "ui/desktop/child_environment.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
@@ -139,23 +140,14 @@ bool sigpipeIgnored()
     return action.sa_handler == SIG_IGN;
 }
 
-long statusKib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field))
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    }
-    return -1;
-}
-
 // Leaves the process `headroomMib` of address space beyond what it has taken so far.
 void limitAddressSpace(long headroomMib)
 {
     rlimit limit {};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(statusKib("VmSize:") + headroomMib * 1024) * 1024;
+    limit.rlim_cur =
+        static_cast<rlim_t>(pelmora::testing::ProcessStatusKib("VmSize:") + headroomMib * 1024) *
+        1024;
     setrlimit(RLIMIT_AS, &limit);
 }
 

@@ -128,7 +128,7 @@ TEST(ConvertTextTest, LeavesInputsUnchanged)
     const TextArray table = FixtureTable();
     const GbkText input = Gbk("你好");
     const GbkText separator = GbkText("-");
-    ConvertText(input, separator, table);
+    EXPECT_EQ(Utf8(ConvertText(input, separator, table)), "-ni-hao");
     EXPECT_EQ(Utf8(input), "你好");
     EXPECT_EQ(separator.bytes(), "-");
     EXPECT_EQ(table.count(), 11);

@@ -30,8 +30,8 @@ std::string ShowPieces(const std::vector<std::string>& pieces)
 }
 
 // The pieces of texts at the edges of the shapes a table line can take, cut at a one-byte
-// delimiter, and of texts cut at longer or empty delimiters. SplitText and SplitText with a
-// step must give the same pieces for every one of them.
+// delimiter, and of texts of other shapes cut at longer or empty delimiters. SplitText and
+// SplitText with a step must give the same pieces for every one of them.
 struct SplitCase
 {
     const char* name;
@@ -100,8 +100,53 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase {"TwoByteDelimiter", "\xB0\xA1`a", "\xA1`", {"\xB0\xA1`a"}},
         SplitCase {"CrLf", "a\r\nb", "\r\n", {"a", "b"}},
         SplitCase {"EmptyDelimiter", "\xB0\xA1`a", "", {"\xB0\xA1`a"}},
-        SplitCase {"Empty", "", "`", {}}),
+        SplitCase {"Empty", "", "`", {}},
+        // Texts of any shape, cut at any delimiter.
+        SplitCase {"EmptyTextEmptyDelimiter", "", "", {}},
+        SplitCase {"EmptyDelimiterGivesWholeText", "a,b", "", {"a,b"}},
+        SplitCase {"TextShorterThanDelimiter", "a", "\r\n", {"a"}},
+        SplitCase {"Simple", "a,b,c", ",", {"a", "b", "c"}},
+        SplitCase {"TrailingDelimiterGivesNoEmptyLast", "a,b,", ",", {"a", "b"}},
+        SplitCase {"TwoInARowGiveEmptyBetween", "a,,b", ",", {"a", "", "b"}},
+        SplitCase {"OnlyDelimiter", ",", ",", {""}},
+        SplitCase {"OnlyDelimiterTwice", ",,", ",", {"", ""}},
+        SplitCase {"MultiByteDelimiter", "ab\r\ncd\r\nef", "\r\n", {"ab", "cd", "ef"}},
+        SplitCase {"MultiBytePartialMatchIgnored", "a\rb\r\nc", "\r\n", {"a\rb", "c"}},
+        // 0x60 as the second byte of a double-byte character is not a match.
+        SplitCase {"GraveAccentInsideDoubleByte", "\xB0\x60x`y", "`", {"\xB0\x60x", "y"}},
+        SplitCase {"LoneLeadByteAfterDelimiter", "a,\x81", ",", {"a", "\x81"}},
+        SplitCase {"LoneLeadByteEndsScanEarly", "\x81", ",", {"\x81"}},
+        // The lead byte takes the CR as its second byte, so this CR LF is no match.
+        SplitCase {"DoubleByteSkipsOverDelimiterStart", "\x81\r\n", "\r\n", {"\x81\r\n"}},
+        SplitCase {"HanziDelimiter",
+                   "a\xC4\xE3"
+                   "b\xC4\xE3"
+                   "c",
+                   "\xC4\xE3",
+                   {"a", "b", "c"}},
+        SplitCase {"HanziDelimiterNotMatchedOffBoundary",
+                   "\xB0\xC4\xE3"
+                   "b",
+                   "\xC4\xE3",
+                   {"\xB0\xC4\xE3"
+                    "b"}}),
     testing::CaseName());
+
+TEST(SplitTextTest, ManyElementsKeepOrder)
+{
+    const TextArray list = SplitText(GbkText("1,2,3,4,5,6,7"), GbkText(","));
+    EXPECT_EQ(Pieces(list), (std::vector<std::string> {"1", "2", "3", "4", "5", "6", "7"}));
+}
+
+TEST(SplitTextTest, LeavesInputsUnchanged)
+{
+    const GbkText text = GbkText("a,b");
+    const GbkText delimiter = GbkText(",");
+    const TextArray pieces = SplitText(text, delimiter);
+    EXPECT_EQ(pieces.count(), 2);
+    EXPECT_EQ(text.bytes(), "a,b");
+    EXPECT_EQ(delimiter.bytes(), ",");
+}
 
 // A step reads a long line's pieces too (the sanitizer run checks that they are released
 // after it).

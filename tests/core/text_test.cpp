@@ -138,84 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
         MidCase {"StartHighestInLongText", "abcdefghijklmnopq", INT32_MAX, 2, ""}),
     testing::CaseName());
 
-struct SplitCase
-{
-    const char* name;
-    std::string text;
-    std::string delimiter;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const SplitCase& c, std::ostream* os)
-{
-    *os << c.name << ": SplitText([" << Hex(c.text) << "], [" << Hex(c.delimiter)
-        << "]) should be {";
-    for (const std::string& piece : c.expected)
-        *os << "[" << Hex(piece) << "]";
-    *os << "}";
-}
-
-class SplitTextTest : public ::testing::TestWithParam<SplitCase>
-{ };
-
-TEST_P(SplitTextTest, CutsAtCharacterBoundaries)
-{
-    const SplitCase& c = GetParam();
-    EXPECT_EQ(Elements(SplitText(Bytes(c.text), Bytes(c.delimiter))), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitTextTest,
-    ::testing::Values(
-        SplitCase {"EmptyTextEmptyDelimiter", "", "", {}},
-        SplitCase {"EmptyTextAnyDelimiter", "", ",", {}},
-        SplitCase {"EmptyDelimiterGivesWholeText", "a,b", "", {"a,b"}},
-        SplitCase {"NoDelimiterInText", "abc", ",", {"abc"}},
-        SplitCase {"TextShorterThanDelimiter", "a", "\r\n", {"a"}},
-        SplitCase {"Simple", "a,b,c", ",", {"a", "b", "c"}},
-        SplitCase {"TrailingDelimiterGivesNoEmptyLast", "a,b,", ",", {"a", "b"}},
-        SplitCase {"LeadingDelimiterGivesEmptyFirst", ",a", ",", {"", "a"}},
-        SplitCase {"TwoInARowGiveEmptyBetween", "a,,b", ",", {"a", "", "b"}},
-        SplitCase {"OnlyDelimiter", ",", ",", {""}},
-        SplitCase {"OnlyDelimiterTwice", ",,", ",", {"", ""}},
-        SplitCase {"MultiByteDelimiter", "ab\r\ncd\r\nef", "\r\n", {"ab", "cd", "ef"}},
-        SplitCase {"MultiBytePartialMatchIgnored", "a\rb\r\nc", "\r\n", {"a\rb", "c"}},
-        // 0x60 as the second byte of a double-byte character is not a match.
-        SplitCase {"GraveAccentInsideDoubleByte", "\xB0\x60x`y", "`", {"\xB0\x60x", "y"}},
-        SplitCase {"TableLine", "\xB0\xA1`a", "`", {"\xB0\xA1", "a"}},
-        SplitCase {"LoneLeadByteAtEnd", "a,\x81", ",", {"a", "\x81"}},
-        SplitCase {"LoneLeadByteEndsScanEarly", "\x81", ",", {"\x81"}},
-        // The lead byte takes the CR as its second byte, so this CR LF is no match.
-        SplitCase {"DoubleByteSkipsOverDelimiterStart", "\x81\r\n", "\r\n", {"\x81\r\n"}},
-        SplitCase {"HanziDelimiter",
-                   "a\xC4\xE3"
-                   "b\xC4\xE3"
-                   "c",
-                   "\xC4\xE3",
-                   {"a", "b", "c"}},
-        SplitCase {"HanziDelimiterNotMatchedOffBoundary",
-                   "\xB0\xC4\xE3"
-                   "b",
-                   "\xC4\xE3",
-                   {"\xB0\xC4\xE3"
-                    "b"}}),
-    testing::CaseName());
-
-TEST(SplitTextTest, ManyElementsKeepOrder)
-{
-    const TextArray list = SplitText(Bytes("1,2,3,4,5,6,7"), Bytes(","));
-    EXPECT_EQ(Elements(list), (std::vector<std::string> {"1", "2", "3", "4", "5", "6", "7"}));
-}
-
-TEST(SplitTextTest, LeavesInputsUnchanged)
-{
-    const GbkText text = Bytes("a,b");
-    const GbkText delimiter = Bytes(",");
-    SplitText(text, delimiter);
-    EXPECT_EQ(text.bytes(), "a,b");
-    EXPECT_EQ(delimiter.bytes(), ",");
-}
-
 struct CompareCase
 {
     const char* name;
@@ -267,7 +189,7 @@ TEST(JoinTextsTest, LeavesPartsUnchanged)
 {
     const GbkText first = Bytes("first");
     const GbkText second = Bytes("second");
-    JoinTexts(first, second);
+    EXPECT_EQ(JoinTexts(first, second).bytes(), "firstsecond");
     EXPECT_EQ(first.bytes(), "first");
     EXPECT_EQ(second.bytes(), "second");
 }

@@ -19,9 +19,9 @@ class LabelBox;
 // not what is drawn of it. Setting replaces the whole content or caption, however long; the
 // empty text empties it. After setting an edit box the caret is at the start and nothing is
 // selected.
-GbkText GetText(const QPlainTextEdit* box);
-GbkText GetText(const QLineEdit* box);
-GbkText GetText(const LabelBox* label);
+[[nodiscard]] GbkText GetText(const QPlainTextEdit* box);
+[[nodiscard]] GbkText GetText(const QLineEdit* box);
+[[nodiscard]] GbkText GetText(const LabelBox* label);
 
 void SetText(QPlainTextEdit* box, const GbkText& text);
 void SetText(QLineEdit* box, const GbkText& text);

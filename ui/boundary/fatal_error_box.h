@@ -11,7 +11,7 @@ namespace pelmora {
 // The message box of a fatal run-time error: no owner window, the caption "错误", the error
 // icon and an OK button, showing the GBK box text that the core built. Line breaks show as
 // line breaks: the text's CR LF pairs become the toolkit's LF.
-std::unique_ptr<QMessageBox> CreateFatalErrorBox(std::string_view gbkBoxText);
+[[nodiscard]] std::unique_ptr<QMessageBox> CreateFatalErrorBox(std::string_view gbkBoxText);
 
 // Shows that box until it is closed, with an event loop of its own. It converts the text and
 // runs the toolkit, so it belongs to a process that only shows the box: the process whose

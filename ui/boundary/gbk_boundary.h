@@ -15,9 +15,9 @@ namespace pelmora {
 // cannot write get four-byte codes that it does not read, and come back as themselves. A NUL
 // character is dropped, since a text holds no zero byte. A lone surrogate, which is no
 // character, becomes U+FFFD.
-GbkText ToGbkText(const QString& text);
+[[nodiscard]] GbkText ToGbkText(const QString& text);
 
 // The reverse. Bytes that form no character (a lone lead byte, say) each become U+FFFD.
-QString FromGbkText(const GbkText& text);
+[[nodiscard]] QString FromGbkText(const GbkText& text);
 
 } // namespace pelmora

@@ -9,6 +9,6 @@ namespace pelmora {
 // found relative to the program's folder (share/doc/pelmora/about.html beside bin/ once
 // installed; a build puts a copy at the same place relative to the built program). The address
 // is given whether or not the file is there. Needs the application object.
-QUrl AboutPageUrl();
+[[nodiscard]] QUrl AboutPageUrl();
 
 } // namespace pelmora

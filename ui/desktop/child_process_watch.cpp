@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtGlobal>
 
 namespace pelmora {
 namespace {
@@ -90,8 +91,7 @@ public:
             ::close(m_pidFd);
     }
 
-    ChildEndNotifier(const ChildEndNotifier&) = delete;
-    ChildEndNotifier& operator=(const ChildEndNotifier&) = delete;
+    Q_DISABLE_COPY_MOVE(ChildEndNotifier)
 
     // Called from the event loop, so it may be set after construction.
     void setOnEnd(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <QObject>
+#include <QtGlobal>
 
 namespace pelmora {
 
@@ -45,8 +46,7 @@ public:
                       QObject* parent = nullptr);
     ~ChildProcessWatch() override;
 
-    ChildProcessWatch(const ChildProcessWatch&) = delete;
-    ChildProcessWatch& operator=(const ChildProcessWatch&) = delete;
+    Q_DISABLE_COPY_MOVE(ChildProcessWatch)
 
 signals:
     void finished(pelmora::ChildOutcome outcome);

@@ -23,18 +23,18 @@ inline constexpr QColor kLightFace {239, 239, 239};
 
 // Whether black, blue (0, 0, 255) and the link's visited colour (128, 0, 0) all reach 4.5:1
 // against this face. A face that is too dark fails with black, a mid grey with blue.
-bool CarriesTheCaptionColours(const QColor& face);
+[[nodiscard]] bool CarriesTheCaptionColours(const QColor& face);
 
 // The desktop's palette where its face carries the captions' colours in every colour group
 // (active, inactive, disabled); otherwise the same palette with the window's face, the text
 // drawn on it and the shades of its edges, in every group, those of Qt's own light palette:
 // kLightFace, black text, light 255, midlight 202, mid 184, dark 159, shadow 118. The buttons,
 // the boxes and the selection keep the desktop's colours either way.
-QPalette ReadablePalette(const QPalette& desktop);
+[[nodiscard]] QPalette ReadablePalette(const QPalette& desktop);
 
 // The desktop's font family and style at kLayoutFontPixelSize, whatever size the desktop
 // chose. Scaling for a high-density screen still scales it with the rest of the window.
-QFont PinnedFont(const QFont& desktop);
+[[nodiscard]] QFont PinnedFont(const QFont& desktop);
 
 // Gives a window ReadablePalette and PinnedFont of the application's palette and font, now
 // and whenever the application's palette or font changes. Owned by the window it fits.

@@ -154,12 +154,12 @@ bool FrameFitter::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Move:
-            scheduleFit();
+            scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
             break;
         case QEvent::WindowStateChange:
         case QEvent::Resize:
             if (m_takesCompositorSizes)
-                scheduleReturnToSize();
+                scheduleOnce(m_returnScheduled, &FrameFitter::returnToSize);
             break;
         default:
             break;
@@ -188,12 +188,12 @@ bool FrameFitter::nativeEventFilter(const QByteArray& eventType, void* message, 
             m_awaitedAnswer.reset();
             placementAnswered();
         }
-        scheduleFit();
+        scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
         if (notice->window == window && notice->atom == m_frameExtentsAtom)
-            scheduleFit();
+            scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
         break;
     }
     default:
@@ -202,18 +202,18 @@ bool FrameFitter::nativeEventFilter(const QByteArray& eventType, void* message, 
     return false;
 }
 
-void FrameFitter::scheduleFit()
+void FrameFitter::scheduleOnce(bool& scheduled, void (FrameFitter::*step)())
 {
-    // After the event at hand, which Qt may not have taken in yet; one fit reads everything that
+    // After the event at hand, which Qt may not have taken in yet; one run reads everything that
     // happened meanwhile.
-    if (m_fitScheduled)
+    if (scheduled)
         return;
-    m_fitScheduled = true;
+    scheduled = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            m_fitScheduled = false;
-            fitToWindowManager();
+        [this, &scheduled, step] {
+            scheduled = false;
+            (this->*step)();
         },
         Qt::QueuedConnection);
 }
@@ -234,20 +234,6 @@ void FrameFitter::fitToWindowManager()
         }
     }
     fit(m_window->geometry(), handle->frameMargins());
-}
-
-void FrameFitter::scheduleReturnToSize()
-{
-    if (m_returnScheduled)
-        return;
-    m_returnScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_returnScheduled = false;
-            returnToSize();
-        },
-        Qt::QueuedConnection);
 }
 
 void FrameFitter::returnToSize()

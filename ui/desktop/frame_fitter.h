@@ -17,7 +17,8 @@ namespace pelmora {
 
 // The client size inside a fixed outer size once the frame has taken its share, grown where
 // the frame leaves less than the controls need: the outer size then grows by just that much.
-QSize ClientSizeWithin(const QSize& outer, const QMargins& frame, const QSize& minimumClient);
+[[nodiscard]] QSize ClientSizeWithin(const QSize& outer, const QMargins& frame,
+                                     const QSize& minimumClient);
 
 // Keeps a fixed-size top-level window fitted to the frame its window manager draws around it.
 // The frame is known only some time after the window is shown, and it changes whenever the
@@ -70,9 +71,10 @@ private:
     // tells no widget of. And a window manager that puts the window where Qt already believes
     // it to be causes no move event. Both are watched here, as the X server reports them.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    void scheduleFit();
+    // Runs `step` once after the events at hand, however often it is asked for meanwhile;
+    // `scheduled` says whether a run is waiting.
+    void scheduleOnce(bool& scheduled, void (FrameFitter::*step)());
     void fitToWindowManager();
-    void scheduleReturnToSize();
     void returnToSize();
     void place(const QRect& client);
     void askXServer(const QRect& client);

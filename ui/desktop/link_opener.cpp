@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 // GIO names a structure member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -42,8 +43,7 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    Q_DISABLE_COPY_MOVE(FileDescriptor)
 
     int get() const { return m_fd; }
 
@@ -67,8 +67,7 @@ public:
         for (std::size_t i = 0; i < std::size(kDomains); ++i)
             g_log_remove_handler(kDomains[i], m_handlers[i]);
     }
-    QuietGio(const QuietGio&) = delete;
-    QuietGio& operator=(const QuietGio&) = delete;
+    Q_DISABLE_COPY_MOVE(QuietGio)
 
 private:
     // GIO's own, and GLib's spawning beneath it.
