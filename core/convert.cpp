@@ -11,7 +11,7 @@ static_assert(int64_t {kMaxTextLength} + 1 <= INT32_MAX);
 
 namespace {
 
-// A compile-time constant, so that the split is specialised for it (BM_ScanPerLine).
+// A compile-time constant, so that the split is specialised for it (the scan: core/README.md).
 constexpr GbkView kGraveAccent("`");
 
 } // namespace

@@ -25,7 +25,7 @@ class GbkText;
 
 namespace detail {
 // A part that GbkText::append copies, as a value: a short text's bytes come as a copy of its
-// block, so that appending never takes the address of a short text (BM_ScanPerLine).
+// block, so that appending never takes the address of a short text (the scan: core/README.md).
 struct AppendPart
 {
     const char* heapBytes = nullptr; // a text of 16 bytes or more; null for a shorter one
@@ -82,7 +82,7 @@ public:
 
 private:
     // Two pointers, so that a short text's address is used only where data() is asked for
-    // (BM_ScanPerLine).
+    // (the scan: core/README.md).
     const char* m_heapBytes = nullptr; // a text of 16 bytes or more: its heap block
     const char* m_blockBytes = ""; // a shorter text: its block, inside the text
     uint32_t m_size = 0;
@@ -169,7 +169,8 @@ public:
 private:
     void release() noexcept
     {
-        // By the length, which the compiler often knows, not the pointer (BM_ScanPerLine).
+        // By the length, which the compiler often knows, not the pointer (the scan:
+        // core/README.md).
         if (!isShort())
             FatalAllocator<char>().deallocate(m_heap, std::size_t {m_capacity} + 1);
     }
@@ -189,7 +190,7 @@ private:
     // The same for 16 bytes or more.
     void assignLong(const char* bytes, uint32_t size) noexcept;
     // A new heap block holding the bytes and a terminating zero. Static, so that no
-    // constructor hands out `this` (BM_ScanPerLine).
+    // constructor hands out `this` (the scan: core/README.md).
     static char* copyToHeap(const char* bytes, uint32_t size) noexcept;
 
     TextBlock m_inline; // the bytes while the text is inline, zero after them

@@ -14,7 +14,7 @@
 // The five text operations. They are free functions over views of their inputs: they read
 // nothing but the bytes, never change an input, and return new values that belong to the
 // caller. The conversion calls TextMid, SplitText and CompareText once for every table line it
-// examines, so they are inline here (BM_ScanPerLine).
+// examines, so they are inline here (the scan: core/README.md).
 namespace pelmora {
 
 namespace detail {
@@ -34,7 +34,7 @@ namespace detail {
 [[nodiscard]] inline GbkText TextMid(GbkView text, int32_t start, int32_t length) noexcept
 {
     const uint32_t offset = static_cast<uint32_t>(start) - 1u;
-    // Two bytes inside a long text, the conversion's unit, as one load (BM_ScanPerLine).
+    // Two bytes inside a long text, the conversion's unit, as one load (the scan: core/README.md).
     if (length == 2 && !text.isBlock() && offset < text.size() - 1u) [[likely]]
         return GbkText(TextBlock::fromTwoBytes(text.data() + offset), 2);
     const int32_t total = TextLength(text);
@@ -45,7 +45,8 @@ namespace detail {
     const auto size = static_cast<uint32_t>(count);
     if (text.isBlock())
         return GbkText(text.block().piece(offset, size), size);
-    // Moved, not returned, so that the caller's text is never handed out (BM_ScanPerLine).
+    // Moved, not returned, so that the caller's text is never handed out (the scan:
+    // core/README.md).
     GbkText piece = detail::TextPiece(text.data() + offset, size);
     return piece;
 }
@@ -63,7 +64,7 @@ namespace detail {
 
 namespace detail {
 // SplitText with a step for a text that is no table line: out of line and cold, the step
-// by value (BM_ScanPerLine).
+// by value (the scan: core/README.md).
 template<class Step>
 [[gnu::cold, gnu::noinline]] decltype(auto) SplitIntoStep(const GbkText& text, GbkView delimiter,
                                                           Step step)
@@ -83,7 +84,8 @@ template<class Step>
 template<class Step>
 decltype(auto) SplitText(const GbkText& text, GbkView delimiter, Step&& step)
 {
-    // A table line cut at one byte: two short pieces that stay in registers (BM_ScanPerLine).
+    // A table line cut at one byte: two short pieces that stay in registers (the scan:
+    // core/README.md).
     if (delimiter.size() == 1 && detail::IsTableLine(text, delimiter.data()[0])) [[likely]] {
         const detail::TextPair pieces(detail::TableLineKey(text), detail::TableLineReading(text));
         return step(pieces);
@@ -122,7 +124,7 @@ template<TextPart... Rest>
     return joined;
 }
 
-// Declared inline so that the table scan's pieces stay in registers (BM_ScanPerLine).
+// Declared inline so that the table scan's pieces stay in registers (the scan: core/README.md).
 template<TextPart... Rest>
 [[nodiscard]] inline GbkText JoinTexts(GbkText&& first, const Rest&... rest) noexcept
 {

@@ -11,7 +11,7 @@ namespace pelmora::detail {
 
 // The list of exactly two texts that SplitText with a step hands over for a table line, read
 // the way a TextArray is read, with the same fatal errors. Its count is part of its type, so
-// reading it by a constant index costs no check (BM_ScanPerLine).
+// reading it by a constant index costs no check (the scan: core/README.md).
 class TextPair
 {
 public:
