@@ -2,7 +2,7 @@
 // Time and peak memory of one conversion of a large input, in a process of its own so that
 // the peak belongs to that conversion alone.
 //
-//   pelmora_large_input ascii|prose <kibibytes> [core|boundary|handler|window]
+//   pelmora_large_input ascii|prose <kibibytes> [core|core-again|boundary|handler|window]
 //   pelmora_large_input lines <kibibytes> paste|stock-plain|stock-rich
 //   pelmora_large_input separator <characters>
 //
@@ -18,6 +18,10 @@
 // another, into the input box by Ctrl+V ("paste"), or into a stock QPlainTextEdit or QTextEdit of
 // the same size ("stock-plain", "stock-rich"), and shows the box; it prints the time, the peak
 // beyond the baseline and that peak per line.
+//
+// PELMORA_BENCH_MALLOC=default leaves the C library's threshold for mapped allocations as it is,
+// to show what the program's own setting buys (bench/README.md); "core-again" is "core" after
+// an earlier conversion of the same input has been released, as a second press of "转换" is.
 //
 // "separator" opens the separator editor in the window holding <characters> characters of
 // several scripts (Latin, Greek, Chinese, Korean, Arabic, emoji and spaces) and repaints the
@@ -158,8 +162,9 @@ int paintSeparator(int argc, char** argv, qsizetype characters)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ascii|prose <kibibytes> [core|boundary|handler|window]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s ascii|prose <kibibytes> [core|core-again|boundary|handler|window]\n",
+            argv[0]);
         return 2;
     }
     const std::string kind = argv[1];
@@ -177,7 +182,8 @@ int main(int argc, char** argv)
         return 2;
     }
     // As the program sets its memory up at start-up.
-    pelmora::UseMappedLargeAllocations();
+    if (qgetenv("PELMORA_BENCH_MALLOC") != "default")
+        pelmora::UseMappedLargeAllocations();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::optional<QApplication> application;
@@ -220,6 +226,8 @@ int main(int argc, char** argv)
         outputSize = static_cast<std::size_t>(result->characterCount() - 1);
     } else {
         const pelmora::GbkText input(sample);
+        if (mode == "core-again")
+            outputSize = pelmora::ConvertText(input, separator, pelmora::ReadingTable).size();
         baseline = ResetPeakKib();
         start = std::chrono::steady_clock::now();
         outputSize = pelmora::ConvertText(input, separator, pelmora::ReadingTable).bytes().size();
@@ -229,8 +237,8 @@ int main(int argc, char** argv)
     const long peak = PeakKib();
     std::printf("%-6s %-8s input %9zu B  output %9zu %s  %8.3f s  baseline %7ld KiB  peak %7ld "
                 "KiB  beyond baseline %.2fx input\n",
-                kind.c_str(), mode.c_str(), bytes, outputSize, mode == "core" ? "B" : "chars",
-                seconds, baseline, peak,
+                kind.c_str(), mode.c_str(), bytes, outputSize,
+                mode.starts_with("core") ? "B" : "chars", seconds, baseline, peak,
                 static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(bytes));
     return 0;
 }

@@ -195,6 +195,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+def clipboard_text():
+    result = subprocess.run(
+        ["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10
+    )
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
 def run(program, work, processes):
     # A desktop's own accessibility bus, named outright, would take the place of this session's.
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
@@ -259,7 +266,11 @@ def run(program, work, processes):
     wait_for("the result", lambda: text_of(output_box) == "shijie")
     wait_for("the result announced", lambda: output_box in inserted)
 
-    # The read-only output box refuses every change that assistive technology can ask for.
+    # The read-only output box refuses every change that assistive technology can ask for. The
+    # clipboard holds the input's text first, so that a paste let through would show.
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "↑复制"))
+    wait_for("the input on the clipboard", lambda: clipboard_text() == "Hello, 世界!")
+
     def attempt(change):
         try:
             change(output_box.queryEditableText())
@@ -273,6 +284,7 @@ def run(program, work, processes):
     attempt(lambda text: text.deleteText(0, 2))
     attempt(lambda text: text.cutText(0, 2))
     attempt(lambda text: text.pasteText(0))
+    attempt(lambda text: text.pasteText(len("shijie")))
 
     # The separator: opened through the label's action, typed, closed by moving the focus.
     press(separator)
