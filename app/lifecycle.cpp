@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/display_check.h"
 #include "app/fatal_error_box_process.h"
+#include "app/glib_event_loop.h"
 #include "app/process_settings.h"
 #include "app/qt_translations.h"
 #include "app/session_bus_check.h"
@@ -99,6 +100,7 @@ int StartRoutine(int& argc, char** argv)
     // The environment is decided while the process has no other thread.
     TreatSilentSessionBusAsAbsent();
     UseLongerWaylandFrameWait();
+    UseGlibEventLoop();
 
     // The program takes no command line: the toolkit, which would read options such as
     // -reverse or -stylesheet from it, is handed the program's name alone. It keeps a

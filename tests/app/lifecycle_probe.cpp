@@ -20,12 +20,14 @@
 // The error box is shown by a copy of the program that the failing one starts; here that is
 // the probe again, which then reports the box or leaves it up, as its first run decided.
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -36,6 +38,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QThread>
@@ -47,8 +50,11 @@
 #include "core/reading_table.h"
 #include "tests/support/process_status.h"
 #include "ui/desktop/child_environment.h"
+#include "ui/desktop/child_process_watch.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
+
+extern char** environ;
 
 namespace pelmora {
 namespace {
@@ -67,11 +73,34 @@ QString waylandFrameWait()
         : QStringLiteral("unset");
 }
 
-// The same, for the programs that Pelmora starts.
-QString childrensWaylandFrameWait()
+// What the programs that Pelmora starts find in a variable.
+QString childrensValue(const char* name)
 {
-    const auto value = ValueForChildren("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT");
+    const auto value = ValueForChildren(name);
     return value ? QString::fromStdString(*value) : QStringLiteral("unset");
+}
+
+// What the running program learns of a program it starts that exits with status 3.
+QString startedProgramOutcome()
+{
+    const char* const arguments[] = {"sh", "-c", "exit 3", nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(arguments),
+                    environ) != 0)
+        return QStringLiteral("not started");
+    ChildProcessWatch watch(pid, std::chrono::seconds(1));
+    QSignalSpy outcomes(&watch, &ChildProcessWatch::finished);
+    if (!outcomes.wait(5000))
+        return QStringLiteral("none");
+    switch (outcomes.at(0).at(0).value<ChildOutcome>()) {
+    case ChildOutcome::Succeeded:
+        return QStringLiteral("succeeded");
+    case ChildOutcome::Failed:
+        return QStringLiteral("failed");
+    case ChildOutcome::StillRunning:
+        return QStringLiteral("still running");
+    }
+    return {};
 }
 
 // Notes the table when the window is first touched and when it is first shown.
@@ -269,8 +298,11 @@ void whileRunning()
               .arg(qApp->styleSheet(), QApplication::style()->name()));
     print(QStringLiteral("signals: SIGPIPE %1")
               .arg(sigpipeIgnored() ? QStringLiteral("ignored") : QStringLiteral("kills")));
+    print(QStringLiteral("started program exiting with 3: ") + startedProgramOutcome());
     // What the programs Pelmora starts would see.
-    print(QStringLiteral("environment: Wayland frame wait ") + childrensWaylandFrameWait());
+    print(QStringLiteral("environment: Wayland frame wait ") +
+          childrensValue("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
+    print(QStringLiteral("environment: QT_NO_GLIB ") + childrensValue("QT_NO_GLIB"));
     print(QStringLiteral("allocator: large blocks %1")
               .arg(largeBlocksMapped() ? QStringLiteral("mapped") : QStringLiteral("on the heap")));
     if (!g_outOfMemory.empty()) {

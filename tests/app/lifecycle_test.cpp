@@ -26,20 +26,25 @@ private slots:
 void LifecycleTest::startsRunsAndEndsInOrder_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("noGlib"); // the user's QT_NO_GLIB; empty for none
 
     // The program takes no command line, Qt's own options included: each of these would
     // change what the probe reports, or keep it from starting at all.
-    QTest::newRow("no arguments") << QStringList();
-    QTest::newRow("-reverse") << QStringList {"-reverse"};
-    QTest::newRow("-stylesheet") << QStringList {"-stylesheet", "STYLE_SHEET"};
-    QTest::newRow("-style") << QStringList {"-style", "windows"};
-    QTest::newRow("-platform") << QStringList {"-platform", "xcb:display=:65000"};
-    QTest::newRow("a file name") << QStringList {"notes.txt"};
+    QTest::newRow("no arguments") << QStringList() << QString();
+    QTest::newRow("-reverse") << QStringList {"-reverse"} << QString();
+    QTest::newRow("-stylesheet") << QStringList {"-stylesheet", "STYLE_SHEET"} << QString();
+    QTest::newRow("-style") << QStringList {"-style", "windows"} << QString();
+    QTest::newRow("-platform") << QStringList {"-platform", "xcb:display=:65000"} << QString();
+    QTest::newRow("a file name") << QStringList {"notes.txt"} << QString();
+    // Qt's loop without GLib's main context would never run GLib's child watch: the program
+    // keeps GLib's loop for itself, and the programs it starts get the user's value.
+    QTest::newRow("QT_NO_GLIB=1") << QStringList() << QStringLiteral("1");
 }
 
 void LifecycleTest::startsRunsAndEndsInOrder()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, noGlib);
 
     QTemporaryFile styleSheet;
     QVERIFY(styleSheet.open());
@@ -51,6 +56,9 @@ void LifecycleTest::startsRunsAndEndsInOrder()
     // The wait the program sets for its window where the user has set none.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"));
+    environment.remove(QStringLiteral("QT_NO_GLIB"));
+    if (!noGlib.isEmpty())
+        environment.insert(QStringLiteral("QT_NO_GLIB"), noGlib);
     probe.setProcessEnvironment(environment);
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lifecycle_probe"),
                 arguments);
@@ -74,7 +82,10 @@ void LifecycleTest::startsRunsAndEndsInOrder()
             QStringLiteral("toolkit: 1 argument, left to right, style sheet '', style "
                            "fusion"),
             QStringLiteral("signals: SIGPIPE ignored"),
+            QStringLiteral("started program exiting with 3: failed"),
             QStringLiteral("environment: Wayland frame wait unset"),
+            QStringLiteral("environment: QT_NO_GLIB ") +
+                (noGlib.isEmpty() ? QStringLiteral("unset") : noGlib),
             QStringLiteral("allocator: large blocks mapped"),
             QStringLiteral("start routine returned 0"),
             QStringLiteral("after exit: table 0, separator 0 bytes"),

@@ -30,7 +30,10 @@ void SetForThisProcessOnly(const char* name, const char* value)
         const char* user = std::getenv(name);
         variables().push_back({name, user ? std::optional<std::string>(user) : std::nullopt});
     }
-    ::setenv(name, value, 1);
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
 }
 
 const std::vector<ChildVariable>& ChildVariables()

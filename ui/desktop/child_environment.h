@@ -16,9 +16,9 @@ struct ChildVariable
     std::optional<std::string> value;
 };
 
-// Sets `name` to `value` for this process alone: the programs it starts later (the browser
-// behind the author link) get the user's own value, or none. Setting the same variable again
-// keeps what the user gave the first time.
+// Sets `name` to `value`, or removes it where `value` is null, for this process alone: the
+// programs it starts later (the browser behind the author link) get the user's own value, or
+// none. Setting the same variable again keeps what the user gave the first time.
 //
 // Changes the environment, so call it only while the process has no other thread: before the
 // application object exists.

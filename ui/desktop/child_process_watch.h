@@ -2,10 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <sys/types.h>
 
 #include <QObject>
-#include <QtGlobal>
+
+typedef struct _GSource GSource;
 
 namespace pelmora {
 
@@ -16,34 +18,25 @@ enum class ChildOutcome {
     StillRunning, // had not ended when the time was up
 };
 
-// How a watch learns that the child has ended: from a process file descriptor, which wakes the
-// event loop exactly then (Linux 5.3 and later; where none can be had it falls back to the
-// other way), or by looking at a short interval.
-enum class ChildEndSignal {
-    ProcessDescriptor,
-    Polling,
-};
-
-class ChildEndNotifier;
-
 // Watches a child process of this one, started so that nothing else reaps it, for at most
 // `limit`. The constructor returns at once; the outcome arrives by finished(), exactly once and
 // always from the event loop, never from inside the constructor: as soon as the child ends, or
 // when the limit is up, or at the next turn of the loop for a limit of zero.
 //
-// A child that has ended by then is reaped here and its status decides the outcome. A child
-// still running is left running, never killed, and reaped whenever it ends later, for as long as
-// the application object lives; so is one whose watch is destroyed before its outcome. A
-// process that is not (or no longer) our child, so that its status can never be known, counts as
-// Succeeded: nothing says it failed.
+// A child that has ended by then is reaped and its status decides the outcome. A child still
+// running is left running, never killed, and reaped whenever it ends later; so is one whose
+// watch is destroyed before its outcome. A process that is not our child when the watch starts,
+// so that its status can never be known, counts as Succeeded: nothing says it failed.
+//
+// GLib's child watch on its default main context does the watching and the reaping, so the
+// thread's event loop must run that context: Qt's loop does on Linux unless QT_NO_GLIB is set,
+// which the program clears for itself at start-up.
 class ChildProcessWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    ChildProcessWatch(pid_t pid, std::chrono::milliseconds limit,
-                      ChildEndSignal signal = ChildEndSignal::ProcessDescriptor,
-                      QObject* parent = nullptr);
+    ChildProcessWatch(pid_t pid, std::chrono::milliseconds limit, QObject* parent = nullptr);
     ~ChildProcessWatch() override;
 
     Q_DISABLE_COPY_MOVE(ChildProcessWatch)
@@ -52,11 +45,19 @@ signals:
     void finished(pelmora::ChildOutcome outcome);
 
 private:
-    void conclude();
+    struct SourceUnref
+    {
+        void operator()(GSource* source) const;
+    };
+
+    // GLib's GChildWatchFunc.
+    static void childEnded(int pid, int waitStatus, void* watch);
+    void timeUp();
+    void conclude(ChildOutcome outcome);
 
     const pid_t m_pid;
-    const ChildEndSignal m_signal;
-    ChildEndNotifier* m_notifier = nullptr;
+    // GLib's watch of the child until it has called back; it reaps the child in any case.
+    std::unique_ptr<GSource, SourceUnref> m_childWatch;
     bool m_concluded = false;
 };
 

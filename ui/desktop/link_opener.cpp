@@ -212,7 +212,7 @@ void LinkOpener::launch(GAppInfo* application, bool isFallback)
         return;
     }
     for (const GPid pid : started) {
-        auto* watch = new ChildProcessWatch(pid, limit, ChildEndSignal::ProcessDescriptor, this);
+        auto* watch = new ChildProcessWatch(pid, limit, this);
         connect(watch, &ChildProcessWatch::finished, this,
                 [this, watch, isFallback](ChildOutcome outcome) {
                     watch->deleteLater();

@@ -21,7 +21,9 @@ namespace pelmora {
 //
 // It is a QFocusFrame, the kind of widget that styles draw around others, only so that screen
 // readers are not told of it: Qt leaves focus frames out of the accessible tree, as it should a
-// decoration. None of QFocusFrame's own behaviour is used.
+// decoration. None of QFocusFrame's own behaviour is used. A plain child widget would be an
+// unnamed child of the box for them, with no public way to leave it out; and what a graphics
+// effect on the box draws over it ends up beneath a scroll area's frame (Qt 6.4).
 class SunkenEdge : public QFocusFrame
 {
     Q_OBJECT

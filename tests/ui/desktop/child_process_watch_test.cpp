@@ -37,10 +37,9 @@ bool isGone(pid_t pid)
 
 // Watches the child and waits for the one outcome, which must not come from inside the
 // constructor.
-std::optional<ChildOutcome> watch(pid_t pid, std::chrono::milliseconds limit,
-                                  ChildEndSignal signal = ChildEndSignal::ProcessDescriptor)
+std::optional<ChildOutcome> watch(pid_t pid, std::chrono::milliseconds limit)
 {
-    ChildProcessWatch watch(pid, limit, signal);
+    ChildProcessWatch watch(pid, limit);
     QSignalSpy outcomes(&watch, &ChildProcessWatch::finished);
     if (!outcomes.isEmpty() || !outcomes.wait(10000))
         return std::nullopt;
@@ -68,53 +67,50 @@ private slots:
 void ChildProcessWatchTest::outcomeFollowsHowTheChildEnds_data()
 {
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<ChildEndSignal>("signal");
+    QTest::addColumn<std::chrono::milliseconds>("limit");
     QTest::addColumn<ChildOutcome>("outcome");
 
-    for (const ChildEndSignal signal :
-         {ChildEndSignal::ProcessDescriptor, ChildEndSignal::Polling}) {
-        const char* const how =
-            signal == ChildEndSignal::ProcessDescriptor ? "process descriptor" : "polling";
-        QTest::addRow("exit status 0, %s", how)
-            << QByteArray("sleep 0.1") << signal << ChildOutcome::Succeeded;
-        QTest::addRow("exit status 3, %s", how)
-            << QByteArray("sleep 0.1; exit 3") << signal << ChildOutcome::Failed;
-        QTest::addRow("killed, %s", how)
-            << QByteArray("sleep 0.1; kill -TERM $$") << signal << ChildOutcome::Failed;
-        QTest::addRow("ended before the watch, %s", how)
-            << QByteArray("exit 5") << signal << ChildOutcome::Failed;
-    }
+    QTest::newRow("exit status 0") << QByteArray("sleep 0.1") << 5000ms << ChildOutcome::Succeeded;
+    QTest::newRow("exit status 3")
+        << QByteArray("sleep 0.1; exit 3") << 5000ms << ChildOutcome::Failed;
+    QTest::newRow("killed") << QByteArray("sleep 0.1; kill -TERM $$") << 5000ms
+                            << ChildOutcome::Failed;
+    QTest::newRow("ended before the watch")
+        << QByteArray("exit 5") << 5000ms << ChildOutcome::Failed;
+    // Ended before a watch whose time is up at once: its status counts, not the time.
+    QTest::newRow("ended before a watch of no time")
+        << QByteArray("exit 5") << 0ms << ChildOutcome::Failed;
 }
 
 void ChildProcessWatchTest::outcomeFollowsHowTheChildEnds()
 {
     QFETCH(QByteArray, script);
-    QFETCH(ChildEndSignal, signal);
+    QFETCH(std::chrono::milliseconds, limit);
     QFETCH(ChildOutcome, outcome);
 
     const pid_t pid = startShell(script.constData());
     QVERIFY(pid > 0);
     if (script == "exit 5")
         QTest::qWait(200);
-    QCOMPARE(watch(pid, 5s, signal), outcome);
+    QCOMPARE(watch(pid, limit), outcome);
     QVERIFY(isGone(pid));
 }
 
 void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds_data()
 {
-    QTest::addColumn<ChildEndSignal>("signal");
-    QTest::newRow("process descriptor") << ChildEndSignal::ProcessDescriptor;
-    QTest::newRow("polling") << ChildEndSignal::Polling;
+    QTest::addColumn<std::chrono::milliseconds>("limit");
+    QTest::newRow("a while") << 300ms;
+    QTest::newRow("no time") << 0ms;
 }
 
 // The child is not killed at the watch's end, and is reaped once it ends later.
 void ChildProcessWatchTest::childStillRunningIsReapedWhenItEnds()
 {
-    QFETCH(ChildEndSignal, signal);
+    QFETCH(std::chrono::milliseconds, limit);
 
     const pid_t pid = startShell("exec sleep 30");
     QVERIFY(pid > 0);
-    QCOMPARE(watch(pid, 300ms, signal), ChildOutcome::StillRunning);
+    QCOMPARE(watch(pid, limit), ChildOutcome::StillRunning);
     QCOMPARE(::kill(pid, 0), 0);
 
     QCOMPARE(::kill(pid, SIGKILL), 0);
