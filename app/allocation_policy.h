@@ -8,7 +8,7 @@ namespace pelmora {
 // freed, and a text that grows on the heap is then copied to a larger block at each step, the
 // old block still held meanwhile: growing the output box's text would take up to two and a
 // half times its size. A mapped block grows by remapping, without a copy, and is returned to
-// the system as soon as it is freed.
+// the system as soon as it is freed (bench/README.md measures what that buys).
 void UseMappedLargeAllocations();
 
 // From here on, an allocation through the C library's malloc family (operator new and the

@@ -14,6 +14,7 @@
 
 #include "app/allocation_policy.h"
 #include "app/lifecycle.h"
+#include "ui/desktop/child_environment.h"
 
 namespace pelmora {
 namespace {
@@ -74,6 +75,21 @@ void ApplyProcessSettings()
         g_log_set_handler(
             domain, GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
             handleGlibError, nullptr);
+}
+
+void UseLongerWaylandFrameWait()
+{
+    constexpr char kVariable[] = "QT_WAYLAND_FRAME_CALLBACK_TIMEOUT";
+    if (std::getenv(kVariable))
+        return;
+    SetForThisProcessOnly(kVariable, "1000");
+}
+
+void UseGlibEventLoop()
+{
+    constexpr char kVariable[] = "QT_NO_GLIB";
+    if (std::getenv(kVariable))
+        SetForThisProcessOnly(kVariable, nullptr);
 }
 
 } // namespace pelmora

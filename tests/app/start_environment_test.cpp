@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/process_settings.h"
 #include "app/session_bus_check.h"
-#include "app/wayland_frame_wait.h"
 #include "ui/desktop/child_environment.h"
 
 namespace pelmora {
