@@ -450,9 +450,9 @@ drag_out_of_box_scenario() {
     close_with_escape
 }
 
-# Tries every way of pasting into the input box; $1 says what the clipboard holds. The pastes
-# from the clipboard and the selection each wait $2 seconds afterwards, long enough for the
-# toolkit to give up on an owner that does not answer.
+# Tries every way of pasting into the input box; $1 says what the clipboard holds, which answers
+# at once. The pastes from the clipboard and the selection each wait $2 seconds afterwards, for
+# the program to take the answer in.
 try_every_paste() {
     click 300 100 # the input box, without selecting anything
     for keys in ctrl+v shift+Insert; do
@@ -492,14 +492,9 @@ paste_without_text_scenario() {
     try_every_paste "no owner" 0.2
     expect_typed_text "no owner"
 
-    "$silent_owner" >"$work/silent-owner.log" 2>&1 &
-    helper_pid=$!
-    wait_for_output owner "cat '$work/silent-owner.log'"
-    try_every_paste "a silent owner" 6
-    kill "$helper_pid"
-    wait "$helper_pid" 2>/dev/null || true
-    helper_pid=
-    expect_typed_text "a silent owner"
+    # An owner that never answers: every way of pasting into either box, in
+    # silent_owner_requests_scenario, which learns from the owner when each paste has ended
+    # instead of waiting the toolkit's longest time after each.
 
     # An owner that says it offers text, then ends before handing it over.
     "$silent_owner" vanish >"$work/silent-owner.log" 2>&1 &
