@@ -88,13 +88,16 @@ wait_until_changed() {
     done
 }
 
-# The first visible window whose title is exactly $1, once the program has shown it.
+# The first visible window whose title is exactly $1, once the program has shown it. A program
+# that is still running may take long to show its window on a loaded machine (seen:
+# over 20 s beside a parallel build), so the bound is a minute; a program that ended fails at
+# once.
 find_window() {
     found=
     tries=0
     while [ -z "$found" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 200 ] || fail "no window titled $1 appeared"
+        [ "$tries" -le 600 ] || fail "no window titled $1 appeared"
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window titled $1"
         sleep 0.1
         found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
