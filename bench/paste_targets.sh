@@ -18,27 +18,20 @@ owner=$(realpath "$build/tests/app/silent_selection_owner")
 start_x_server
 start_program_window
 now() { date +%s.%N; }
-await() {
-    expected=$1
-    shift
-    tries=0
-    until [ "$(eval "$*" 2>/dev/null || true)" = "$expected" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 2400 ] || fail "'$*' never gave '$expected'"
-        sleep 0.05
-    done
-}
+# The waits look often, so that the times measured are close to the events.
+wait_step=0.05
+wait_tries=2400
 for paste in 1 2; do
     "$owner" offer "$count" >"$work/owner.log" 2>&1 &
     helper_pid=$!
-    await owner "head -n 1 '$work/owner.log'"
+    wait_for_output owner "head -n 1 '$work/owner.log'"
     click 300 100
     sleep 0.3
     lines_before=$(wc -l <"$work/pelmora.log")
     started=$(now)
     xdotool key ctrl+v
     click 460 200 # ↑复制: taken only once the paste has returned
-    await 1 "grep -c '^cleared CLIPBOARD' '$work/owner.log'"
+    wait_for_output 1 "grep -c '^cleared CLIPBOARD' '$work/owner.log'"
     seconds=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
     echo "paste $paste, $count unknown formats: $seconds s," \
         "$(($(wc -l <"$work/pelmora.log") - lines_before)) lines on standard error"

@@ -18,17 +18,9 @@ start_x_server
 start_program_window
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
-# Waits until the command prints the text, for at most 60 s.
-await() {
-    expected=$1
-    shift
-    tries=0
-    until [ "$(eval "$*" 2>/dev/null || true)" = "$expected" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 1200 ] || fail "'$*' never gave '$expected'"
-        sleep 0.05
-    done
-}
+# The waits look often, so that the times measured are close to the events.
+wait_step=0.05
+wait_tries=1200
 menus() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 click 300 100
@@ -37,7 +29,7 @@ xdotool type -- 'typed'
 # the owner, and wait for ever.
 "$silent_owner" tell >"$work/owner.log" 2>&1 &
 helper_pid=$!
-await owner "head -n 1 '$work/owner.log'"
+wait_for_output owner "head -n 1 '$work/owner.log'"
 
 # $1 the place, $2 "open" where the separator editor is opened first (the input box is clicked
 # otherwise), $3 the way (key or middle), $4 the keys or what the way is called, $5 $6 where
@@ -51,15 +43,15 @@ time_paste() {
     middle) click "$5" "$6" 2 ;;
     esac
     click 460 200 # ↑复制: answered only once the paste has given up
-    await 1 "grep -c '^cleared CLIPBOARD' '$work/owner.log'"
+    wait_for_output 1 "grep -c '^cleared CLIPBOARD' '$work/owner.log'"
     echo "$1, $4: $(since "$started") ($(grep -c '^request' "$work/owner.log") requests)"
-    await typed "xclip -o -selection clipboard"
+    wait_for_output typed "xclip -o -selection clipboard"
     # The clipboard is the program's now: the silent owner takes it back.
     kill "$helper_pid"
     wait "$helper_pid" 2>/dev/null || true
     "$silent_owner" tell >"$work/owner.log" 2>&1 &
     helper_pid=$!
-    await owner "head -n 1 '$work/owner.log'"
+    wait_for_output owner "head -n 1 '$work/owner.log'"
 }
 
 time_menu() {
@@ -67,16 +59,16 @@ time_menu() {
     [ -z "$2" ] || sleep 0.3
     started=$(now)
     click "$3" "$4" 3
-    await 2 menus
+    wait_for_output 2 menus
     echo "$1, opening the context menu: $(since "$started") ($(grep -c '^request' "$work/owner.log") requests)"
     xdotool key Escape
-    await 1 menus
+    wait_for_output 1 menus
     [ -z "$2" ] || click 300 100
     kill "$helper_pid"
     wait "$helper_pid" 2>/dev/null || true
     "$silent_owner" tell >"$work/owner.log" 2>&1 &
     helper_pid=$!
-    await owner "head -n 1 '$work/owner.log'"
+    wait_for_output owner "head -n 1 '$work/owner.log'"
 }
 
 for keys in ctrl+v shift+Insert; do

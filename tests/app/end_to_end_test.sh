@@ -62,20 +62,6 @@ silent_owner=${3:-}
 # shellcheck source=tests/app/x_test_lib.sh
 . "$(dirname "$0")/x_test_lib.sh"
 
-# Runs a command until its output equals the expected text, for up to $wait_tries tenths of a
-# second and more.
-wait_tries=100
-wait_for_output() {
-    expected=$1
-    shift
-    tries=0
-    while [ "$(eval "$*" 2>/dev/null || true)" != "$expected" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le "$wait_tries" ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
-        sleep 0.1
-    done
-}
-
 # Runs a command until its output differs from the given text.
 wait_until_changed() {
     old=$1

@@ -10,6 +10,21 @@ app_pid=
 xclip_pid=
 helper_pid=
 
+# Runs a command until its output equals the expected text, looking every $wait_step seconds,
+# $wait_tries times and more.
+wait_tries=100
+wait_step=0.1
+wait_for_output() {
+    expected=$1
+    shift
+    tries=0
+    while [ "$(eval "$*" 2>/dev/null || true)" != "$expected" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le "$wait_tries" ] || fail "'$*' never gave '$expected' (last: '$(eval "$*" 2>&1 || true)')"
+        sleep "$wait_step"
+    done
+}
+
 # Ends whatever the scenario started, the server last, and removes the work folder.
 cleanup() {
     for pid in $helper_pid $xclip_pid $app_pid $wm_pid $weston_pid $xvfb_pid; do
