@@ -51,6 +51,8 @@ TEST_PACKAGES="$TEST_PACKAGES $RUN_PACKAGES xvfb xauth xdotool xclip x11-utils o
 TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
 # The validators of the installed files and of the package.
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
+# The window under window managers that replace one another or end: icewm and fluxbox.
+TEST_PACKAGES="$TEST_PACKAGES icewm fluxbox"
 # The window as a native Wayland client: the weston compositor and Qt's Wayland plugin.
 TEST_PACKAGES="$TEST_PACKAGES weston qt6-wayland"
 # clang-tidy checks the core (tools/tidy.sh).

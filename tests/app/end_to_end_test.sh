@@ -53,6 +53,16 @@
 #                                              menu reaches the separator
 #   end_to_end_test.sh drag-out-of-box-under-openbox PELMORA
 #                                              the same drags with a window manager
+#
+# Under icewm and fluxbox:
+#   end_to_end_test.sh window-manager-replaced PELMORA
+#                                              openbox --replace takes over from icewm: the
+#                                              window fits openbox's frame at once, the frame's
+#                                              corner where icewm's was
+#   end_to_end_test.sh window-manager-gone PELMORA
+#                                              icewm, then fluxbox, ends with no successor: the
+#                                              window takes the whole outer size again, where
+#                                              the frame's corner was
 set -eu
 
 scenario=$1
@@ -356,6 +366,93 @@ moved_window_scenario() {
     activate_window
     expect_frame_still_at "$moved" "once active"
     close_with_escape
+}
+
+# The window manager that runs now, by the first word of the name on its check window; nothing
+# once it has ended, although its check window stays named on the root.
+running_window_manager() {
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME | sed -n 's/.*= "\([^ "]*\).*/\1/p'
+}
+
+# A window manager other than openbox, the program $1 named $2 on its check window, with a home
+# folder of the test's own for the settings it reads and writes there.
+start_other_window_manager() {
+    mkdir -p "$work/home"
+    HOME="$work/home" "$1" >"$work/$1.log" 2>&1 &
+    wm_pid=$!
+    wait_for_output "$2" running_window_manager
+}
+
+# The client area (x y width height) and the frame extents on it, for the log.
+tell_geometry() {
+    echo "$1: client area $(client_geometry), frame extents $(frame_extents)"
+}
+
+# Openbox takes over from icewm, reparents the window into a frame of its own and sets the
+# frame extents anew, without moving the window; it keeps a request that comes meanwhile unread
+# until something else wakes it.
+window_manager_replaced_scenario() {
+    start_x_server
+    start_other_window_manager icewm IceWM
+    start_program
+    wait_until_fitted
+    tell_geometry "under icewm"
+    # Off the centre, where only the user's move can have put it.
+    drag_window_by -240 -200
+    tell_geometry "dragged under icewm"
+    corner=$(frame_position)
+    before=$(frame_extents)
+
+    # icewm leaves when openbox has taken its place; cleanup ends it if it does not.
+    helper_pid=$wm_pid
+    write_window_manager_config 8
+    openbox --replace --config-file "$work/rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for_output Openbox running_window_manager
+    wait_until_changed "$before" frame_extents
+    # The whole frame is the designed size again, its corner where icewm's was.
+    wait_until_fitted
+    wait_for_output "$corner" frame_position
+    tell_geometry "under openbox"
+
+    activate_window
+    close_with_escape
+}
+
+# Another client asks the window manager to move the client area to $1 $2, as a pager would,
+# and the window manager puts it there. (A drag would do under icewm and openbox, but fluxbox
+# moves the window only from the drag's first step on.)
+move_window_to() {
+    xdotool windowmove "$window" "$1" "$2"
+    wait_for_output "$1 $2" "client_geometry | cut -d ' ' -f 1,2"
+}
+
+# Each window manager in turn ends while the program runs, and none follows: its frame extents
+# stay on the window, but no frame is drawn any more.
+window_manager_gone_scenario() {
+    start_x_server
+    for manager in "icewm IceWM" "fluxbox Fluxbox"; do
+        # shellcheck disable=SC2086 # the program and its name
+        start_other_window_manager $manager
+        start_program
+        wait_until_fitted
+        move_window_to 100 120
+        tell_geometry "moved under ${manager% *}"
+        corner=$(frame_position)
+
+        kill "$wm_pid"
+        wait "$wm_pid" || true
+        wm_pid=
+        wait_for_output "" running_window_manager
+        # The outer size is the window's own again, at the frame's corner.
+        wait_for_output "$corner 599 444" client_geometry
+        tell_geometry "after ${manager% *}"
+
+        # No window manager gives the window the focus any more.
+        xdotool windowfocus --sync "$window"
+        close_with_escape
+    done
 }
 
 # Counts the program's visible windows: the main window, and a context menu while it is open.
@@ -907,6 +1004,8 @@ editor-menu) editor_menu_scenario ;;
 silent-owner-requests) silent_owner_requests_scenario ;;
 utf8-only-clipboard) utf8_only_clipboard_scenario ;;
 drag-out-of-box) drag_out_of_box_scenario ;;
+window-manager-replaced) window_manager_replaced_scenario ;;
+window-manager-gone) window_manager_gone_scenario ;;
 drag-out-of-box-under-openbox)
     start_x_server
     start_window_manager 8

@@ -30,30 +30,79 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// The client area and the frame as the X server has them now, in its own pixels; no frame when
-// the window manager gives none.
+xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
+{
+    const auto atom = own(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, false, std::uint16_t(name.size()), name.constData()), nullptr));
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The selection that the window manager of the window's screen owns while it runs (ICCCM's
+// WM_S<screen number>); none if the X server cannot say.
+xcb_atom_t managerSelection(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto geometry =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return XCB_ATOM_NONE;
+    int screen = 0;
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem;
+         xcb_screen_next(&roots), ++screen) {
+        if (roots.data->root == geometry->root)
+            return internAtom(connection, "WM_S" + QByteArray::number(screen));
+    }
+    return XCB_ATOM_NONE;
+}
+
+// The client area and the frame as the X server has them now, in its own pixels, and the
+// window that holds the window manager's selection. No frame where no window manager runs,
+// whatever frame extents the last one left on the window: where nothing holds the selection and
+// the window is the root's own child (some window managers hold no selection, but all of those
+// that draw a frame make the window its child). The frame unknown where the window manager
+// gives none.
 struct ServerFrame
 {
     QRect client;
     std::optional<QMargins> frame;
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    // The root, or the frame a window manager has taken the window into.
+    xcb_window_t parent = XCB_WINDOW_NONE;
 };
 
 std::optional<ServerFrame> readServerFrame(xcb_connection_t* connection, xcb_window_t window,
-                                           xcb_atom_t frameExtents)
+                                           xcb_atom_t frameExtents, xcb_atom_t managerSelection)
 {
     const auto geometry =
         own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     if (!geometry)
         return std::nullopt;
-    // Asked for together, so that the position and the frame come from the same moment.
+    // Asked for together, so that the position, the frame and the manager come from the same
+    // moment.
     const auto positionCookie = xcb_translate_coordinates(connection, window, geometry->root, 0, 0);
     const auto extentsCookie =
         xcb_get_property(connection, false, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    const auto treeCookie = xcb_query_tree(connection, window);
+    std::optional<xcb_get_selection_owner_cookie_t> ownerCookie;
+    if (managerSelection != XCB_ATOM_NONE)
+        ownerCookie = xcb_get_selection_owner(connection, managerSelection);
     const auto position = own(xcb_translate_coordinates_reply(connection, positionCookie, nullptr));
     const auto extents = own(xcb_get_property_reply(connection, extentsCookie, nullptr));
+    const auto tree = own(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    ReplyPointer<xcb_get_selection_owner_reply_t> owner(nullptr, &std::free);
+    if (ownerCookie)
+        owner = own(xcb_get_selection_owner_reply(connection, *ownerCookie, nullptr));
     if (!position)
         return std::nullopt;
     ServerFrame server {{position->dst_x, position->dst_y, geometry->width, geometry->height}, {}};
+    if (owner)
+        server.manager = owner->owner;
+    if (tree)
+        server.parent = tree->parent;
+    if (owner && server.manager == XCB_WINDOW_NONE && tree && tree->parent == tree->root) {
+        server.frame = QMargins();
+        return server;
+    }
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
         // Left, right, top, bottom.
         const auto* sides =
@@ -101,13 +150,10 @@ FrameFitter::FrameFitter(QWidget* window, const QSize& outer, const QSize& minim
     , m_outer(outer)
     , m_minimumClient(minimumClient)
 {
-    if (xcb_connection_t* connection = x11Connection()) {
-        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-        const auto atom = own(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, sizeof kName - 1, kName), nullptr));
-        if (atom)
-            m_frameExtentsAtom = atom->atom;
-    }
+    if (xcb_connection_t* connection = x11Connection())
+        m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
+    m_reask.setSingleShot(true);
+    connect(&m_reask, &QTimer::timeout, this, &FrameFitter::askAgain);
     m_takesCompositorSizes = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     window->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -196,6 +242,20 @@ bool FrameFitter::nativeEventFilter(const QByteArray& eventType, void* message, 
             scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
         break;
     }
+    case XCB_REPARENT_NOTIFY:
+        // Taken into a frame, or left to the root by a window manager that ends; the frame
+        // extents need not change.
+        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == window)
+            scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
+        break;
+    case XCB_DESTROY_NOTIFY:
+        // The window manager has ended; the frame extents it set stay on the window.
+        if (m_watchedManager != XCB_WINDOW_NONE &&
+            static_cast<const xcb_destroy_notify_event_t*>(message)->window == m_watchedManager) {
+            m_watchedManager = XCB_WINDOW_NONE;
+            scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
+        }
+        break;
     default:
         break;
     }
@@ -224,9 +284,23 @@ void FrameFitter::fitToWindowManager()
     if (!handle || !m_window->isVisible())
         return;
     if (m_frameExtentsAtom) {
-        const auto server = readServerFrame(
-            x11Connection(), xcb_window_t(m_window->internalWinId()), m_frameExtentsAtom);
+        xcb_connection_t* connection = x11Connection();
+        const auto window = xcb_window_t(m_window->internalWinId());
+        if (m_managerSelection == XCB_ATOM_NONE)
+            m_managerSelection = managerSelection(connection, window);
+        const auto server =
+            readServerFrame(connection, window, m_frameExtentsAtom, m_managerSelection);
         if (server) {
+            watchManager(server->manager);
+            // A window manager that takes over from another, or that ends, moves the window
+            // between frames; its position on the way, in extents not yet its own, is no move of
+            // the user's. The window is placed anew from the corner where it was (before the
+            // first frame is known, that frame places it anyway).
+            if (server->parent != m_parent) {
+                if (m_corner)
+                    m_frame.reset();
+                m_parent = server->parent;
+            }
             const PixelScale scale(*handle);
             fit(scale.fromNative(server->client),
                 server->frame ? scale.fromNative(*server->frame) : handle->frameMargins());
@@ -274,8 +348,44 @@ void FrameFitter::place(const QRect& client)
     m_window->setMaximumSize(m_window->maximumSize().expandedTo(client.size()));
     m_window->setGeometry(client);
     m_window->setFixedSize(client.size());
-    if (m_frameExtentsAtom && m_window->internalWinId())
+    if (m_frameExtentsAtom && m_window->internalWinId()) {
         askXServer(client);
+        m_reaskDelay = kFirstReaskDelay;
+        m_reask.start(m_reaskDelay);
+    }
+}
+
+void FrameFitter::askAgain()
+{
+    // Nothing to ask where the window manager has answered or shows the placement.
+    if (!m_requested || !m_awaitedAnswer || !m_window->internalWinId())
+        return;
+    askXServer(*m_requested);
+    if (m_reaskDelay < kLastReaskDelay) {
+        m_reaskDelay *= 2;
+        m_reask.start(m_reaskDelay);
+    }
+}
+
+void FrameFitter::watchManager(std::uint32_t manager)
+{
+    if (manager == m_watchedManager)
+        return;
+    m_watchedManager = manager;
+    if (manager == XCB_WINDOW_NONE)
+        return;
+    // ICCCM's way to hear of a window manager's end: the window holding its selection is
+    // destroyed with it. Checked at once, so that a manager that has ended meanwhile is noticed
+    // here, and its window's absence is not reported as an error.
+    xcb_connection_t* connection = x11Connection();
+    const std::uint32_t events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const auto error = own(xcb_request_check(
+        connection,
+        xcb_change_window_attributes_checked(connection, manager, XCB_CW_EVENT_MASK, events)));
+    if (error) {
+        m_watchedManager = XCB_WINDOW_NONE;
+        scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
+    }
 }
 
 void FrameFitter::askXServer(const QRect& client)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 class QWidget;
 
@@ -33,7 +35,9 @@ namespace pelmora {
 //
 // Positions are on the screen, in the window's device-independent pixels. On X11 the frame and
 // the client area are read from the X server itself, since Qt's own figures for them can lag
-// behind the window manager's; elsewhere they are Qt's.
+// behind the window manager's; elsewhere they are Qt's. On X11 a window manager that ends
+// without a successor leaves no frame, whatever frame extents it left on the window; one that
+// takes over from another brings its own frame, which the window is fitted to at once.
 //
 // A Wayland compositor maximises, fullscreens or tiles a window whatever size limits the window
 // gave it, and ends the connection when a maximised window keeps a size other than the one it
@@ -69,7 +73,9 @@ private:
     // On X11 a window manager that redraws its frame, for a new theme or title font, need not
     // move the window at all; it only changes the window's frame extents property, which Qt
     // tells no widget of. And a window manager that puts the window where Qt already believes
-    // it to be causes no move event. Both are watched here, as the X server reports them.
+    // it to be causes no move event. Both are watched here, as the X server reports them, and
+    // so are the window's moves between the root and a frame, and the end of the window
+    // manager.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // Runs `step` once after the events at hand, however often it is asked for meanwhile;
     // `scheduled` says whether a run is waiting.
@@ -78,6 +84,12 @@ private:
     void returnToSize();
     void place(const QRect& client);
     void askXServer(const QRect& client);
+    // A window manager can leave a request unread in its own queue until some other event wakes
+    // it (openbox does, right after it has taken over from another): a placement it has neither
+    // answered nor shown is asked for again, a few times, at growing intervals.
+    void askAgain();
+    // Listens for the end of the window manager whose selection `manager` holds.
+    void watchManager(std::uint32_t manager);
     QPoint centred(const QSize& outer) const;
 
     QWidget* const m_window;
@@ -85,6 +97,18 @@ private:
     const QSize m_minimumClient;
     // The X11 atom of the frame extents property, 0 on other platforms.
     std::uint32_t m_frameExtentsAtom = 0;
+    // X11: the atom of the window manager's selection once known, and the window that holds it
+    // while its end is listened for.
+    std::uint32_t m_managerSelection = 0;
+    std::uint32_t m_watchedManager = 0;
+    // X11: the window's parent at the last fit, the root or a frame.
+    std::uint32_t m_parent = 0;
+    // X11: when a placement still unanswered is asked for again; the wait doubles each time,
+    // and the last one is asked for after the longest wait.
+    static constexpr std::chrono::milliseconds kFirstReaskDelay {100};
+    static constexpr std::chrono::milliseconds kLastReaskDelay {1600};
+    QTimer m_reask;
+    std::chrono::milliseconds m_reaskDelay = kFirstReaskDelay;
     // The sequence number of the last placement asked of the X server, until the window manager
     // answers it.
     std::optional<std::uint16_t> m_awaitedAnswer;

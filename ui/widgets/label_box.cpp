@@ -8,6 +8,13 @@
 #include <QPainter>
 
 namespace pelmora {
+namespace {
+
+// The focus mark's line and the clear space beside it, in pixels.
+constexpr int kFocusMarkWidth = 1;
+constexpr int kFocusMarkClearance = 2;
+
+} // namespace
 
 LabelBox::LabelBox(QWidget* parent)
     : QWidget(parent)
@@ -47,7 +54,19 @@ void LabelBox::setTextColor(const QColor& color)
 
 QSize LabelBox::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(m_caption), fontMetrics().height()};
+    return QSize(fontMetrics().horizontalAdvance(m_caption), fontMetrics().height())
+        .grownBy(captionMargins());
+}
+
+QMargins LabelBox::captionMargins() const
+{
+    if (focusPolicy() == Qt::NoFocus || m_caption.isEmpty())
+        return {};
+    // A first glyph that reaches back before its origin keeps the same clear space.
+    const qsizetype firstLength = m_caption.front().isHighSurrogate() ? 2 : 1;
+    const int overhang = qMax(0, -fontMetrics().boundingRect(m_caption.left(firstLength)).left());
+    const int side = kFocusMarkWidth + kFocusMarkClearance;
+    return {side + overhang, 0, side, 0};
 }
 
 void LabelBox::paintEvent(QPaintEvent*)
@@ -55,8 +74,10 @@ void LabelBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(m_textColor);
-    // No Qt::TextShowMnemonic: the caption may be the user's separator, "&" included.
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    // No Qt::TextShowMnemonic: the caption may be the user's separator, "&" included. The
+    // caption is cut where the clear space beside the focus mark begins.
+    painter.drawText(rect().marginsRemoved(captionMargins()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
     if (hasFocus()) {
         // Drawn here, not by the style: some styles draw no focus mark for a widget that is
         // not one of theirs, and a keyboard user must see where the focus is.

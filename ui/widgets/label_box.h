@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -14,9 +15,12 @@ namespace pelmora {
 // The caption is drawn as it is: an "&" is an ampersand, not a mnemonic marker, and markup is
 // text. A label has no shortcut and takes no keyboard focus unless it is given a focus policy;
 // then, while it has the focus, it draws a dotted focus mark around its rectangle in its text
-// colour, and Space, Enter and F2 do what a click does. Releasing the left mouse button over
-// it, whatever the other buttons and keys, emits leftButtonReleased(); so does click(), the
-// same release for assistive technology, which has no pointer.
+// colour, and Space, Enter and F2 do what a click does. A label that can take the focus keeps
+// its caption two pixels clear of where that mark runs, on the left and at the right-hand cut,
+// whether it has the focus or not, so that the caption stays put as the focus comes and goes.
+// Releasing the left mouse button over it, whatever the other buttons and keys, emits
+// leftButtonReleased(); so does click(), the same release for assistive technology, which has no
+// pointer.
 class LabelBox : public QWidget
 {
     Q_OBJECT
@@ -51,6 +55,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Where the caption keeps clear of the label's edges.
+    QMargins captionMargins() const;
+
     QString m_caption;
     QColor m_textColor = Qt::black;
 };

@@ -34,6 +34,8 @@ private slots:
     void labelIsOpaque();
     void captionIsDrawnInTheTextColour();
     void labelTakesNoFocus();
+    void focusMarkKeepsClearOfTheCaption_data();
+    void focusMarkKeepsClearOfTheCaption();
     void getAndSetTextGoThroughGbk();
 
 private:
@@ -133,6 +135,48 @@ void LabelBoxTest::labelTakesNoFocus()
 
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+}
+
+void LabelBoxTest::focusMarkKeepsClearOfTheCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a hanzi") << QStringLiteral("无");
+    QTest::newRow("a wide letter") << QStringLiteral("W");
+    QTest::newRow("a letter reaching back under its neighbour") << QStringLiteral("j");
+    QTest::newRow("a caption cut at the right edge")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+}
+
+void LabelBoxTest::focusMarkKeepsClearOfTheCaption()
+{
+    QFETCH(QString, caption);
+
+    // The separator label's place and size, in a window that gives it the focus.
+    QWidget window;
+    auto* label = new LabelBox(&window);
+    label->setCaption(caption);
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setGeometry(0, 0, 64, 24);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    label->setFocus();
+    QVERIFY(label->hasFocus());
+
+    const QImage image = label->grab().toImage();
+    const QRect area = image.rect();
+    // The focus mark runs along the edges; the caption is what lies inside it.
+    QVERIFY(testing::HasPixel(image.copy(0, 0, 1, area.height()), Qt::black));
+    const QRect inside = area.adjusted(1, 1, -1, -1);
+    const QRect ink = testing::InkBounds(image.copy(inside), face()).translated(inside.topLeft());
+    QVERIFY(!ink.isNull());
+    // At least two clear columns between the mark and the caption, on either side.
+    constexpr int kClear = 2;
+    QVERIFY2(ink.left() >= 1 + kClear && ink.right() <= area.right() - 1 - kClear,
+             qPrintable(QStringLiteral("caption ink from column %1 to %2 in a mark %3 wide")
+                            .arg(ink.left())
+                            .arg(ink.right())
+                            .arg(area.width())));
 }
 
 void LabelBoxTest::getAndSetTextGoThroughGbk()
