@@ -29,10 +29,17 @@ wait_for_protocol() {
     tries=0
     while [ "$(protocol_lines "$1")" -le "$2" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 600 ] || fail "the program never saw or sent '$1'"
+        [ "$tries" -le 600 ] ||
+            fail "the program never saw or sent '$1'; its last states: $(grep 'xdg_toplevel' "$work/protocol.log" | tail -n 8)"
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended (waiting for '$1')"
         sleep 0.1
     done
+}
+
+# How many sizes of its own (1000 pixels wide or more: maximised or fullscreen) the compositor
+# has given the window.
+compositor_sized() {
+    protocol_lines 'xdg_toplevel[@#][0-9]*\.configure([0-9]\{4,\},'
 }
 
 # The size the window's frame last told the compositor, as "width height".
@@ -103,7 +110,24 @@ for key in super+shift+m super+shift+f super+shift+m super+shift+f; do
     *f) request=unset_fullscreen ;;
     esac
     before=$(protocol_lines "-> xdg_toplevel[@#][0-9]*\.$request")
+    sized=$(compositor_sized)
     xdotool key "$key"
+    # A key that weston's window did not take (seen once on a machine loaded with other tests)
+    # leaves no trace at all: no size from the compositor and no request from the program. It
+    # is pressed again after ten seconds of that, twice at most.
+    presses=1
+    tries=0
+    while [ "$(compositor_sized)" -le "$sized" ] &&
+        [ "$(protocol_lines "-> xdg_toplevel[@#][0-9]*\.$request")" -le "$before" ]; do
+        tries=$((tries + 1))
+        if [ $((tries % 100)) -eq 0 ] && [ "$presses" -lt 3 ]; then
+            xdotool key "$key"
+            presses=$((presses + 1))
+        fi
+        [ "$tries" -le 600 ] || fail "$key: neither the compositor nor the program answered"
+        kill -0 "$app_pid" 2>/dev/null || fail "$key: the program ended"
+        sleep 0.1
+    done
     wait_for_protocol "-> xdg_toplevel[@#][0-9]*\.$request" "$before"
     wait_for_own_size "$key"
 done
