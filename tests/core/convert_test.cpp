@@ -169,7 +169,8 @@ TEST(ConvertTextDeathTest, MatchingLineWithoutReadingIsFatal)
 {
     TextArray table;
     table.append(Gbk("你")); // no grave accent: one field only
-    EXPECT_EXIT((SetFatalErrorReporter(hexReporter), ConvertText(Gbk("你"), GbkText(), table)),
+    EXPECT_EXIT((SetFatalErrorReporter(hexReporter),
+                 static_cast<void>(ConvertText(Gbk("你"), GbkText(), table))),
                 ::testing::ExitedWithCode(255),
                 "BOX\\[" +
                     testing::Hex(GbkBytes(
@@ -182,8 +183,8 @@ TEST(ConvertTextDeathTest, EmptyTableLineIsFatal)
 {
     TextArray table;
     table.append(GbkText()); // no fields at all
-    EXPECT_EXIT(ConvertText(Gbk("你"), GbkText(), table), ::testing::ExitedWithCode(255),
-                "错误代码：1");
+    EXPECT_EXIT(static_cast<void>(ConvertText(Gbk("你"), GbkText(), table)),
+                ::testing::ExitedWithCode(255), "错误代码：1");
 }
 
 // Lines of other shapes than key, accent and letters are cut by the general split; the first
