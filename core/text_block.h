@@ -58,9 +58,11 @@ struct BlockNumbers
     uint64_t high = 0;
 };
 
-// The bytes of a string literal of fewer than 16 bytes, then zeros.
+// The bytes of a string literal of fewer than 16 bytes, then zeros. Called only where the
+// blocks are made at compile time; constexpr rather than consteval, since clang 14 refuses a
+// consteval call on a reference parameter inside another consteval function.
 template<std::size_t N>
-consteval BlockNumbers LiteralNumbers(const char (&literal)[N])
+constexpr BlockNumbers LiteralNumbers(const char (&literal)[N])
 {
     static_assert(N <= 16, "a literal block holds fewer than 16 bytes");
     BlockNumbers numbers;
