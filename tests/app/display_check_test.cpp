@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <fstream>
 #include <mutex>
-#include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -11,6 +8,7 @@
 #include <QTest>
 
 #include "app/display_check.h"
+#include "tests/support/process_status.h"
 
 namespace pelmora {
 namespace {
@@ -102,21 +100,6 @@ void DisplayCheckTest::messageNamesWhatIsMissing()
     QVERIFY(!message.contains(u'\n'));
 }
 
-namespace {
-
-long vmSizeKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmSize:"))
-            return std::strtol(line.c_str() + 7, nullptr, 10);
-    }
-    return -1;
-}
-
-} // namespace
-
 void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory_data()
 {
     QTest::addColumn<long>("headroomMib"); // 0: no limit
@@ -142,12 +125,8 @@ void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory()
     QVERIFY(child >= 0);
     if (child == 0) {
         dup2(pipeEnds[1], STDERR_FILENO);
-        if (headroomMib > 0) {
-            rlimit limit {};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(vmSizeKib() + headroomMib * 1024) * 1024;
-            setrlimit(RLIMIT_AS, &limit);
-        }
+        if (headroomMib > 0)
+            testing::LimitAddressSpace(headroomMib);
         const DisplayCheck check;
         qFatal("could not connect to display :99");
     }

@@ -5,18 +5,17 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/allocation_policy.h"
 #include "app/fatal_error_box_process.h"
 #include "core/fatal_error.h"
 #include "tests/support/gbk.h"
+#include "tests/support/process_status.h"
 
 namespace pelmora {
 namespace {
@@ -26,17 +25,6 @@ using testing::Hex;
 
 // As much address space as MakeAllocationFailuresFatal sets aside.
 constexpr std::size_t kReserveBytes = 16 * 1024 * 1024;
-
-long vmSizeKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmSize:"))
-            return std::strtol(line.c_str() + 7, nullptr, 10);
-    }
-    return -1;
-}
 
 // Allocates blocks of `size` bytes until none is left.
 void takeAll(std::size_t size)
@@ -56,10 +44,7 @@ void leaveOnlyIconvNames()
 {
     // The C library reads its list of conversions once, on first use.
     iconv_close(iconv_open("UTF-16LE", "ISO-8859-1"));
-    rlimit limit {};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(vmSizeKib() + 64 * 1024) * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    ASSERT_TRUE(testing::LimitAddressSpace(64));
     void* reserve = mmap(nullptr, kReserveBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(reserve, MAP_FAILED);
     for (std::size_t size = 1 << 20; size >= 1024; size /= 2)

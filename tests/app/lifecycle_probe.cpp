@@ -30,7 +30,6 @@
 #include <spawn.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -169,17 +168,6 @@ bool sigpipeIgnored()
     return action.sa_handler == SIG_IGN;
 }
 
-// Leaves the process `headroomMib` of address space beyond what it has taken so far.
-void limitAddressSpace(long headroomMib)
-{
-    rlimit limit {};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur =
-        static_cast<rlim_t>(pelmora::testing::ProcessStatusKib("VmSize:") + headroomMib * 1024) *
-        1024;
-    setrlimit(RLIMIT_AS, &limit);
-}
-
 // Reports the error box once it is up, asks every window to repaint while it stays up, then
 // presses OK.
 void closeBoxWhenShown(int repaints = 0)
@@ -251,7 +239,7 @@ void runOutOfMemory(MainWindow* window)
     timer->start(100);
     if (g_outOfMemory == "paste") {
         QApplication::clipboard()->setText(QString(5'000'000, u'啊'));
-        limitAddressSpace(32);
+        pelmora::testing::LimitAddressSpace(32);
         QTest::keyClick(window->编辑框1, Qt::Key_V, Qt::ControlModifier);
     } else if (g_outOfMemory == "layout") {
         // The result, 60 million characters in one line, fits; laying it out does not.
@@ -260,10 +248,10 @@ void runOutOfMemory(MainWindow* window)
         for (int i = 0; i < 1'000; ++i)
             separator += "\xb0\xa1"; // 啊
         Separator = GbkText(separator);
-        limitAddressSpace(600);
+        pelmora::testing::LimitAddressSpace(600);
         window->按钮1->click();
     } else if (g_outOfMemory == "thread") {
-        limitAddressSpace(2);
+        pelmora::testing::LimitAddressSpace(2);
         QThread* thread = QThread::create([] {});
         thread->start();
     }

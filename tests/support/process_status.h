@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace pelmora::testing {
 
@@ -18,6 +19,16 @@ inline long ProcessStatusKib(const char* field)
             return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
     }
     return -1;
+}
+
+// Leaves the process `headroomMib` of address space beyond what it has taken so far; false where
+// the limit could not be set.
+inline bool LimitAddressSpace(long headroomMib)
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(ProcessStatusKib("VmSize:") + headroomMib * 1024) * 1024;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 } // namespace pelmora::testing
