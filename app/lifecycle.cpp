@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/compositor_restart.h"
 #include "app/display_check.h"
 #include "app/fatal_error_box_process.h"
 #include "app/process_settings.h"
@@ -25,6 +26,7 @@
 #include "ui/desktop/accessibility.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
+#include "ui/window/window_texts.h"
 
 namespace pelmora {
 namespace {
@@ -95,6 +97,8 @@ int StartRoutine(int& argc, char** argv)
     else
         ShowFatalErrorsInOwnProcess("/proc/self/exe");
     ApplyProcessSettings();
+    // Before any thread can start a program that would inherit the descriptor.
+    const std::optional<WindowTexts> keptTexts = TextsFromRestart(argc, argv);
     // The environment is decided while the process has no other thread.
     TreatSilentSessionBusAsAbsent();
     UseLongerWaylandFrameWait();
@@ -132,7 +136,10 @@ int StartRoutine(int& argc, char** argv)
     } catch (const std::bad_alloc&) {
         RaiseFatalError(0, kWindowNotCreated);
     }
+    if (keptTexts)
+        RestoreWindowTexts(*window, *keptTexts);
     window->showAndActivate();
+    KeepTextsAcrossCompositorErrors(*window);
     const StartUpEnd startUpEnd(&*window);
 
     QApplication::exec();

@@ -5,14 +5,16 @@ namespace pelmora {
 
 // The start routine: starts the toolkit, empties ReadingTable, registers the exit routine,
 // creates the window (which loads the table), shows and activates it, and runs the message
-// loop until the window has been closed. Returns 0. The arguments are not read: Qt's own
-// command-line options have no effect either.
+// loop until the window has been closed. Returns 0. The user's arguments are not read: Qt's
+// own command-line options have no effect either.
 //
 // Without a usable display it writes one line on standard error and ends the process with
 // exit code -1. A fatal run-time error from here on shows its message box, from a copy of the
 // program started for it (ShowFatalErrorsInOwnProcess), and ends the process with -1, without
 // the exit routine. That copy, given kFatalErrorBoxArgument and the box text, starts the
-// toolkit the same way, shows the box, and returns 0 once it has been closed.
+// toolkit the same way, shows the box, and returns 0 once it has been closed. Given
+// kRestartArgument and a descriptor (KeepTextsAcrossCompositorErrors), it starts as usual with
+// the texts from that descriptor in the window.
 int StartRoutine(int& argc, char** argv);
 
 // The fatal run-time error for a thread of the toolkit's that could not start, which whoever

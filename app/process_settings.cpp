@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include "app/allocation_policy.h"
+#include "app/compositor_restart.h"
 #include "app/lifecycle.h"
 #include "ui/desktop/child_environment.h"
 
@@ -29,6 +30,8 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
         RaiseThreadNotStarted();
     if (g_toolkitHandler)
         g_toolkitHandler(type, context, text);
+    // After the toolkit's own line, which says why the window went away for a moment.
+    RestartOnCompositorError(text);
 }
 
 // GLib ends the process by a signal when it cannot start a thread of its own (GIO's worker, as

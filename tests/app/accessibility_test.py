@@ -50,13 +50,15 @@ def wait_for(what, probe, timeout=TIMEOUT):
         while GLib.MainContext.default().iteration(False):
             pass
         try:
-            last = probe()
+            result = probe()
         except Failure:
             raise
         except Exception as error:  # the tree is still being built
             last = error
-        if last:
-            return last
+        else:
+            if result:
+                return result
+            last = result
         time.sleep(0.05)
     raise Failure(f"{what}: gave up after {timeout} s (last: {last!r})")
 

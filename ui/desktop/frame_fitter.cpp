@@ -320,14 +320,11 @@ void FrameFitter::returnToSize()
         // Asked to be normal again. The compositor answers with the size the window had before;
         // until it has, the window must keep the size it was given.
         m_window->setWindowState(m_window->windowState() & ~kCompositorSized);
-        m_leavingCompositorSize = true;
         return;
     }
-    if (m_window->size() == *m_size) {
-        m_leavingCompositorSize = false;
-        return;
-    }
-    if (!m_leavingCompositorSize && !(handle->windowStates() & Qt::WindowMinimized))
+    // A normal state is the compositor's answer, whatever size came with it: one that leaves
+    // the size to the window (0 x 0) would otherwise leave it at the compositor's for good.
+    if (m_window->size() != *m_size && !(handle->windowStates() & Qt::WindowMinimized))
         m_window->resize(*m_size);
 }
 
