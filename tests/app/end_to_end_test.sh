@@ -62,7 +62,8 @@
 #   end_to_end_test.sh window-manager-gone PELMORA
 #                                              icewm, then fluxbox, ends with no successor: the
 #                                              window takes the whole outer size again, where
-#                                              the frame's corner was
+#                                              the frame's corner was, also where the program
+#                                              was stopped through the move and the end
 set -eu
 
 scenario=$1
@@ -429,29 +430,38 @@ move_window_to() {
 }
 
 # Each window manager in turn ends while the program runs, and none follows: its frame extents
-# stay on the window, but no frame is drawn any more.
+# stay on the window, but no frame is drawn any more. The program hears of the move and of the
+# end in turn; then, as a slow one would, it is stopped from before the move until the window
+# manager has gone, and finds everything queued together, some configure notices dropped by Qt
+# for later ones: the window manager's answer to its placement, if it came late, and the move.
 window_manager_gone_scenario() {
     start_x_server
+    # A stopped program ends only once it is continued.
+    trap 'kill -CONT "$app_pid" 2>/dev/null || true; cleanup' EXIT
     for manager in "icewm IceWM" "fluxbox Fluxbox"; do
-        # shellcheck disable=SC2086 # the program and its name
-        start_other_window_manager $manager
-        start_program
-        wait_until_fitted
-        move_window_to 100 120
-        tell_geometry "moved under ${manager% *}"
-        corner=$(frame_position)
+        for program_state in running stopped; do
+            # shellcheck disable=SC2086 # the program and its name
+            start_other_window_manager $manager
+            start_program
+            wait_until_fitted
+            [ "$program_state" = running ] || kill -STOP "$app_pid"
+            move_window_to 100 120
+            tell_geometry "moved under ${manager% *}, program $program_state"
+            corner=$(frame_position)
 
-        kill "$wm_pid"
-        wait "$wm_pid" || true
-        wm_pid=
-        wait_for_output "" running_window_manager
-        # The outer size is the window's own again, at the frame's corner.
-        wait_for_output "$corner 599 444" client_geometry
-        tell_geometry "after ${manager% *}"
+            kill "$wm_pid"
+            wait "$wm_pid" || true
+            wm_pid=
+            wait_for_output "" running_window_manager
+            [ "$program_state" = running ] || kill -CONT "$app_pid"
+            # The outer size is the window's own again, at the frame's corner.
+            wait_for_output "$corner 599 444" client_geometry
+            tell_geometry "after ${manager% *}"
 
-        # No window manager gives the window the focus any more.
-        xdotool windowfocus --sync "$window"
-        close_with_escape
+            # No window manager gives the window the focus any more.
+            xdotool windowfocus --sync "$window"
+            close_with_escape
+        done
     done
 }
 

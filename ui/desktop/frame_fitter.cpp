@@ -68,13 +68,17 @@ struct ServerFrame
     xcb_window_t manager = XCB_WINDOW_NONE;
     // The root, or the frame a window manager has taken the window into.
     xcb_window_t parent = XCB_WINDOW_NONE;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    // The number of the first request of the reading: the X server's events stamped with it or
+    // later came after it.
+    std::uint16_t sequence = 0;
 };
 
 std::optional<ServerFrame> readServerFrame(xcb_connection_t* connection, xcb_window_t window,
                                            xcb_atom_t frameExtents, xcb_atom_t managerSelection)
 {
-    const auto geometry =
-        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const auto geometryCookie = xcb_get_geometry(connection, window);
+    const auto geometry = own(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!geometry)
         return std::nullopt;
     // Asked for together, so that the position, the frame and the manager come from the same
@@ -95,6 +99,8 @@ std::optional<ServerFrame> readServerFrame(xcb_connection_t* connection, xcb_win
     if (!position)
         return std::nullopt;
     ServerFrame server {{position->dst_x, position->dst_y, geometry->width, geometry->height}, {}};
+    server.root = geometry->root;
+    server.sequence = std::uint16_t(geometryCookie.sequence);
     if (owner)
         server.manager = owner->owner;
     if (tree)
@@ -186,12 +192,23 @@ void FrameFitter::fit(const QRect& client, const QMargins& frame)
         m_requested.reset();
     else
         m_requested = placement;
+    m_placedFrom = client.topLeft();
     place(placement);
 }
 
 void FrameFitter::placementAnswered()
 {
     m_requested.reset();
+}
+
+void FrameFitter::frameLeft(const QPoint& client)
+{
+    // Before the first known frame there is no corner to keep: that frame centres the window.
+    if (!m_corner)
+        return;
+    if (m_frame)
+        m_corner = client - QPoint(m_frame->left(), m_frame->top());
+    m_frame.reset();
 }
 
 bool FrameFitter::eventFilter(QObject* watched, QEvent* event)
@@ -242,12 +259,24 @@ bool FrameFitter::nativeEventFilter(const QByteArray& eventType, void* message, 
             scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
         break;
     }
-    case XCB_REPARENT_NOTIFY:
-        // Taken into a frame, or left to the root by a window manager that ends; the frame
-        // extents need not change.
-        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == window)
-            scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
+    case XCB_REPARENT_NOTIFY: {
+        // Taken into a frame, or left to the root by a window manager that ends or gives way to
+        // another; the frame extents need not change.
+        const auto* notice = static_cast<const xcb_reparent_notify_event_t*>(message);
+        if (notice->window != window)
+            break;
+        // Where a window manager gave the window up tells where its frame was (see frameLeft),
+        // also once the next one has taken the window on its way to its own place. News only
+        // where the frame was last read before.
+        if (notice->parent == m_root && m_parent != m_root && m_readSequence &&
+            std::int16_t(std::uint16_t(event->sequence - *m_readSequence)) >= 0) {
+            const QRect native(notice->x, notice->y, 0, 0);
+            frameLeft(PixelScale(*m_window->windowHandle()).fromNative(native).topLeft());
+            m_parent = m_root;
+        }
+        scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
         break;
+    }
     case XCB_DESTROY_NOTIFY:
         // The window manager has ended; the frame extents it set stay on the window.
         if (m_watchedManager != XCB_WINDOW_NONE &&
@@ -292,18 +321,26 @@ void FrameFitter::fitToWindowManager()
             readServerFrame(connection, window, m_frameExtentsAtom, m_managerSelection);
         if (server) {
             watchManager(server->manager);
+            m_root = server->root;
+            m_readSequence = server->sequence;
+            const PixelScale scale(*handle);
+            const QRect client = scale.fromNative(server->client);
             // A window manager that takes over from another, or that ends, moves the window
             // between frames; its position on the way, in extents not yet its own, is no move of
-            // the user's. The window is placed anew from the corner where it was (before the
-            // first frame is known, that frame places it anyway).
+            // the user's. The window is placed anew from the corner where the old frame was. On
+            // the root the window is where the last window manager left it, which tells that
+            // corner even where the fitter hears of it late: a slow program may read the server
+            // only after the window manager has moved the window and gone, and Qt drops a
+            // configure notice that a later one follows, the move's and the answer to a
+            // placement too. In a new frame it may be anywhere on its way, and the corner stays.
             if (server->parent != m_parent) {
-                if (m_corner)
+                if (server->parent == server->root)
+                    frameLeft(client.topLeft());
+                else if (m_corner)
                     m_frame.reset();
                 m_parent = server->parent;
             }
-            const PixelScale scale(*handle);
-            fit(scale.fromNative(server->client),
-                server->frame ? scale.fromNative(*server->frame) : handle->frameMargins());
+            fit(client, server->frame ? scale.fromNative(*server->frame) : handle->frameMargins());
             return;
         }
     }
@@ -357,6 +394,16 @@ void FrameFitter::askAgain()
     // Nothing to ask where the window manager has answered or shows the placement.
     if (!m_requested || !m_awaitedAnswer || !m_window->internalWinId())
         return;
+    const auto server = readServerFrame(x11Connection(), xcb_window_t(m_window->internalWinId()),
+                                        m_frameExtentsAtom, m_managerSelection);
+    if (server && m_placedFrom &&
+        PixelScale(*m_window->windowHandle()).fromNative(server->client).topLeft() !=
+            *m_placedFrom) {
+        m_awaitedAnswer.reset();
+        placementAnswered();
+        scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
+        return;
+    }
     askXServer(*m_requested);
     if (m_reaskDelay < kLastReaskDelay) {
         m_reaskDelay *= 2;

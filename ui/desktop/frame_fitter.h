@@ -64,6 +64,14 @@ public:
     // window: the client area it shows from now on is its decision, or the user's.
     void placementAnswered();
 
+    // The window manager has given the window up to the root, its client area's top-left corner
+    // at `client`. A window manager that gives a window up keeps the client area where it is on
+    // the screen, as the static gravity in the window's size hints asks; so the corner of the
+    // frame last fitted to was at `client` less that frame, and the next fit places the window
+    // anew from there. That holds however late the fitter hears of it: by then the window
+    // manager's last moves in its frame and its answer to a placement may be gone unheard.
+    void frameLeft(const QPoint& client);
+
 protected:
     // Fits again when the window is shown and when it moves, which is when a window manager is
     // heard from.
@@ -86,7 +94,11 @@ private:
     void askXServer(const QRect& client);
     // A window manager can leave a request unread in its own queue until some other event wakes
     // it (openbox does, right after it has taken over from another): a placement it has neither
-    // answered nor shown is asked for again, a few times, at growing intervals.
+    // answered nor shown is asked for again, a few times, at growing intervals. Only while the
+    // client area is still where it was when the placement was asked for, though: one that has
+    // moved since shows that the window manager has read the request, and asking again would
+    // undo its decision or the user's move. Its answer may never be heard: Qt drops a configure
+    // notice that a later one follows, and a slow program can find them queued together.
     void askAgain();
     // Listens for the end of the window manager whose selection `manager` holds.
     void watchManager(std::uint32_t manager);
@@ -101,8 +113,12 @@ private:
     // while its end is listened for.
     std::uint32_t m_managerSelection = 0;
     std::uint32_t m_watchedManager = 0;
-    // X11: the window's parent at the last fit, the root or a frame.
+    // X11: the window's parent as last known, the root or a frame: from the last reading of the
+    // frame, or the root where the window has been given up to it since; and the root.
     std::uint32_t m_parent = 0;
+    std::uint32_t m_root = 0;
+    // X11: the number of the first request of the last reading of the frame from the X server.
+    std::optional<std::uint16_t> m_readSequence;
     // X11: when a placement still unanswered is asked for again; the wait doubles each time,
     // and the last one is asked for after the longest wait.
     static constexpr std::chrono::milliseconds kFirstReaskDelay {100};
@@ -124,6 +140,8 @@ private:
     std::optional<QPoint> m_corner;
     // The client area asked for, until the window manager shows it there.
     std::optional<QRect> m_requested;
+    // Where the window manager showed the client area when the last placement was asked for.
+    std::optional<QPoint> m_placedFrom;
 };
 
 } // namespace pelmora

@@ -85,11 +85,34 @@ public:
     // Shows the client area somewhere; the fitter hears of it as of any other.
     void showClient(const QRect& client) { fitter.fit(client, m_frame); }
 
+    // The window manager moves the window until the frame's corner is at `corner`, on its own or
+    // for a pager. A program that reads the X server late may hear of it only once the window
+    // manager has gone, or never.
+    void move(const QPoint& corner, bool heard)
+    {
+        window.setGeometry(QRect(corner + inset(m_frame), window.size()));
+        if (heard)
+            showClient(window.geometry());
+    }
+
+    // The window manager ends and gives the window up to the root, where the client area stays
+    // as its static gravity asks, and `next` follows: no frame, or another window manager's that
+    // takes the window as it is. The fitter hears of it all together.
+    void leaveFrame(const QMargins& next)
+    {
+        fitter.frameLeft(window.geometry().topLeft());
+        m_frame = next;
+        showClient(window.geometry());
+    }
+
     QPoint frameCorner() const { return window.geometry().topLeft() - inset(m_frame); }
 
 private:
     QMargins m_frame;
 };
+
+// The frame of icewm's default theme.
+const QMargins kIcewm(5, 24, 5, 5);
 
 // The steps a window manager may show on its way to a placement, from the client area as it was
 // before the placement to the one asked for.
@@ -163,6 +186,8 @@ private slots:
     void stepsOnTheWayAreNotMoves();
     void aPlacementTheWindowManagerChangesIsKept_data();
     void aPlacementTheWindowManagerChangesIsKept();
+    void aFrameLeftKeepsItsLastCorner_data();
+    void aFrameLeftKeepsItsLastCorner();
 };
 
 void FrameFitterTest::initTestCase()
@@ -374,6 +399,48 @@ void FrameFitterTest::aPlacementTheWindowManagerChangesIsKept()
     managed.redraw(kTwelvePoints, true);
 
     QCOMPARE(managed.frameCorner(), kept ? kAside + shift : kAside);
+}
+
+void FrameFitterTest::aFrameLeftKeepsItsLastCorner_data()
+{
+    QTest::addColumn<bool>("answerHeard");
+    QTest::addColumn<bool>("moveHeard");
+    QTest::addColumn<QMargins>("next");
+
+    for (const QMargins& next : {QMargins(), kTwelvePoints}) {
+        const char* following = next.isNull() ? "no window manager follows" : "openbox follows";
+        for (const bool answerHeard : {true, false}) {
+            for (const bool moveHeard : {true, false}) {
+                QTest::addRow("answer %s, move %s, %s", answerHeard ? "heard" : "unheard",
+                              moveHeard ? "heard" : "unheard", following)
+                    << answerHeard << moveHeard << next;
+            }
+        }
+    }
+}
+
+void FrameFitterTest::aFrameLeftKeepsItsLastCorner()
+{
+    QFETCH(bool, answerHeard);
+    QFETCH(bool, moveHeard);
+    QFETCH(QMargins, next);
+
+    // The first frame centres the window, and the window manager puts it there, whether or not
+    // the fitter hears of it before it is moved.
+    ManagedWindow managed;
+    managed.frame(kIcewm);
+    const QPoint centred = managed.frameCorner();
+    const QPoint moved(60, 130);
+    QVERIFY(moved.x() != centred.x() && moved.y() != centred.y());
+    if (answerHeard)
+        managed.showAsPlaced();
+    managed.move(moved, moveHeard);
+
+    managed.leaveFrame(next);
+    QCOMPARE(managed.window.size(), ClientSizeWithin(kOuter, next, kMinimum));
+    QCOMPARE(managed.frameCorner(), moved);
+    managed.showAsPlaced();
+    QCOMPARE(managed.frameCorner(), moved);
 }
 
 } // namespace pelmora
