@@ -15,6 +15,9 @@
 namespace pelmora {
 namespace {
 
+// The states in which a Wayland compositor gives the window a size of its own.
+constexpr Qt::WindowStates kCompositorSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 template<class Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -213,9 +216,21 @@ void FrameFitter::frameLeft(const QPoint& client)
 
 bool FrameFitter::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's own request to be normal changes its state at once, and the widget hears
+    // of no later state that is the same; the compositor's states reach the platform window. A
+    // normal one is the answer, whatever size comes with it: the window returns to its own size
+    // even where the compositor leaves the size to it (0 x 0) or gives it another.
+    if (watched == m_window->windowHandle() && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous() && !(m_window->windowHandle()->windowStates() & kCompositorSized)) {
+        m_leavingCompositorSize = false;
+        scheduleOnce(m_returnScheduled, &FrameFitter::returnToSize);
+    }
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            if (m_takesCompositorSizes && m_window->windowHandle())
+                m_window->windowHandle()->installEventFilter(this);
+            [[fallthrough]];
         case QEvent::Move:
             scheduleOnce(m_fitScheduled, &FrameFitter::fitToWindowManager);
             break;
@@ -352,16 +367,18 @@ void FrameFitter::returnToSize()
     const QWindow* handle = m_window->windowHandle();
     if (!handle || !m_window->isVisible() || !m_size)
         return;
-    constexpr Qt::WindowStates kCompositorSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (handle->windowStates() & kCompositorSized) {
         // Asked to be normal again. The compositor answers with the size the window had before;
         // until it has, the window must keep the size it was given.
         m_window->setWindowState(m_window->windowState() & ~kCompositorSized);
+        m_leavingCompositorSize = true;
         return;
     }
-    // A normal state is the compositor's answer, whatever size came with it: one that leaves
-    // the size to the window (0 x 0) would otherwise leave it at the compositor's for good.
-    if (m_window->size() != *m_size && !(handle->windowStates() & Qt::WindowMinimized))
+    if (m_window->size() == *m_size) {
+        m_leavingCompositorSize = false;
+        return;
+    }
+    if (!m_leavingCompositorSize && !(handle->windowStates() & Qt::WindowMinimized))
         m_window->resize(*m_size);
 }
 

@@ -132,6 +132,8 @@ private:
     // Wayland: the compositor may size the window, see the class comment.
     bool m_takesCompositorSizes = false;
     bool m_returnScheduled = false;
+    // Asked to leave a maximised or fullscreen state, until the compositor has answered.
+    bool m_leavingCompositorSize = false;
     // The client size last placed.
     std::optional<QSize> m_size;
     // The frame last fitted to.
