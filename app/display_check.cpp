@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <utility>
 
+#include "app/lifecycle.h"
 #include "ui/boundary/handler_boundary.h"
 
 namespace pelmora {
@@ -75,9 +76,13 @@ void DisplayCheck::handleMessage(QtMsgType type, const QMessageLogContext& conte
                                  const QString& text)
 {
     std::unique_lock lock(s_mutex);
-    if (!s_holding) {
-        // Taken by another thread just before the check ended: pass it on as it would have
-        // been without the check.
+    // Passed on as it would have been without the check: a message taken by another thread
+    // just before the check ended, and the warning that a thread could not start. That thread
+    // is waited for at once, often by the very thread that tried (the platform plugin's desktop
+    // services ask the session bus while the application object is being made, and wait for
+    // the bus thread): held back until the check ends, the warning would never reach the
+    // handler that turns the wait into the fatal error.
+    if (!s_holding || IsThreadNotStartedMessage(text)) {
         const QtMessageHandler previous = s_previous;
         lock.unlock();
         if (previous)

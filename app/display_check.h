@@ -17,10 +17,12 @@ namespace pelmora {
 // the cause is memory, and it ends with the fatal run-time error for memory that ran out.
 //
 // Messages the toolkit logs meanwhile are held back and passed on when the check ends, so a
-// start-up that works logs what it always did. The toolkit logs from threads of its own too
-// (its D-Bus and font threads start early), so messages may arrive from any thread at once;
-// one that arrives after the check has ended is passed on at once. Only one DisplayCheck may
-// live at a time.
+// start-up that works logs what it always did. The warning that a thread could not start is
+// the exception, passed on at once: whoever waits for that thread waits for ever, and the
+// handler that turns it into the fatal error must see it before the wait begins. The toolkit
+// logs from threads of its own too (its D-Bus and font threads start early), so messages may
+// arrive from any thread at once; one that arrives after the check has ended is passed on at
+// once. Only one DisplayCheck may live at a time.
 // The line that DisplayCheck writes when the toolkit gives up, for the platform plugin's own
 // message `cause`. Where the cause is a platform plugin that is not installed ("wayland" with
 // QT_QPA_PLATFORM=wayland on a machine without Qt's Wayland plugin), the line names the package

@@ -157,6 +157,11 @@ void RaiseThreadNotStarted() noexcept
     RaiseFatalError(0, g_started ? FatalText {} : kWindowNotCreated);
 }
 
+bool IsThreadNotStartedMessage(const QString& text)
+{
+    return text.startsWith(QLatin1String("QThread::start: Thread creation error"));
+}
+
 void ExitRoutine()
 {
     Separator = GbkText();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+
 namespace pelmora {
 
 // The start routine: starts the toolkit, empties ReadingTable, registers the exit routine,
@@ -24,6 +26,10 @@ int StartRoutine(int& argc, char** argv);
 // with the window up) it is the error of a main window that cannot be created, later the
 // error with neither code nor message.
 [[noreturn]] void RaiseThreadNotStarted() noexcept;
+
+// Whether `text` is the toolkit's warning that a thread of its own could not start: the one
+// word it gives before whoever waits for that thread waits for ever.
+[[nodiscard]] bool IsThreadNotStartedMessage(const QString& text);
 
 // The exit routine: releases Separator and ReadingTable. Registered with atexit by the start
 // routine, so it runs once, after the message loop has ended and the window is gone.

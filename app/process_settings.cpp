@@ -25,8 +25,9 @@ QtMessageHandler g_toolkitHandler = nullptr;
 void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     // The toolkit only warns when a thread cannot start, and whoever waits for that thread
-    // then waits for ever: at start-up the accessibility bridge waits for the bus thread.
-    if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
+    // then waits for ever: at start-up the platform services and the accessibility bridge wait for
+    // the bus thread.
+    if (IsThreadNotStartedMessage(text))
         RaiseThreadNotStarted();
     if (g_toolkitHandler)
         g_toolkitHandler(type, context, text);

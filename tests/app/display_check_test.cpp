@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cstdlib>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <QTest>
+#include <QThread>
 
 #include "app/display_check.h"
 #include "tests/support/process_status.h"
@@ -22,6 +24,15 @@ void recordPassedOn(QtMsgType, const QMessageLogContext&, const QString& text)
     g_passedOn << text;
 }
 
+// As the program's own handler does with a thread that could not start: says what came and
+// ends the process at once, before anyone can wait for the thread.
+void endAtFirstMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    const QByteArray line = text.toUtf8() + '\n';
+    (void)!write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+    std::_Exit(7);
+}
+
 } // namespace
 
 class DisplayCheckTest : public QObject
@@ -34,6 +45,7 @@ private slots:
     void messageNamesWhatIsMissing();
     void givingUpShortOfAddressSpaceIsMemory_data();
     void givingUpShortOfAddressSpaceIsMemory();
+    void threadNotStartedIsPassedOnAtOnce();
 };
 
 // Qt logs from its own threads while the application object is being made; every message
@@ -142,6 +154,45 @@ void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory()
     QVERIFY2(QString::fromUtf8(written).startsWith(expected), written.constData());
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 255); // -1
+}
+
+// A thread that cannot start, short of address space for its stack, while the check lives: the
+// toolkit's own warning reaches the handler before QThread::start returns, since whoever waits
+// for that thread waits right after it, and would wait for ever for a held message. Other
+// messages stay held. Run in a process of its own, limited and then ended by the handler.
+void DisplayCheckTest::threadNotStartedIsPassedOnAtOnce()
+{
+    int pipeEnds[2];
+    QCOMPARE(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        qInstallMessageHandler(endAtFirstMessage);
+        const DisplayCheck check;
+        qWarning("held back while the check lives");
+        // Less address space left than the thread's stack takes; a stack larger than any that
+        // earlier threads left behind for reuse.
+        if (!testing::LimitAddressSpace(2))
+            std::_Exit(3);
+        QThread thread;
+        thread.setStackSize(64U << 20);
+        thread.start();
+        std::_Exit(thread.isRunning() ? 4 : 0); // only where the warning was held
+    }
+    close(pipeEnds[1]);
+    QByteArray written;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 7);
+    QVERIFY2(written.startsWith("QThread::start: Thread creation error"), written.constData());
+    QVERIFY(!written.contains("held back"));
 }
 
 } // namespace pelmora

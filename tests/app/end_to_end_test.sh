@@ -28,7 +28,8 @@
 #                                              environment, and the window stays responsive
 #   end_to_end_test.sh address-space-limits PELMORA
 #                                              started under a series of address-space limits:
-#                                              each start ends with a window or exit code -1
+#                                              each start ends with a window or exit code -1,
+#                                              its box (if any) closed with the keyboard
 #   end_to_end_test.sh link-without-threads PELMORA PRELOAD
 #                                              the author link pressed while no thread of
 #                                              GLib's can start (PRELOAD): never a signal
@@ -914,17 +915,34 @@ address_space_limits_scenario() {
         app_pid=$!
         outcome=
         tries=0
+        window_seen=0
         while [ -z "$outcome" ]; do
+            # The fatal error's box, a process of its own that the program started and waits
+            # for: only a child of this start's counts, never one an earlier start left.
+            children=$(pgrep -P "$app_pid" 2>/dev/null || true)
+            box=
+            for child in $children; do
+                box=$(xdotool search --onlyvisible --pid "$child" 2>/dev/null | head -n 1)
+                [ -z "$box" ] || break
+            done
             if ! kill -0 "$app_pid" 2>/dev/null; then
                 outcome=ended
-            elif [ -n "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)" ]; then
-                outcome=window
-            elif box=$(xdotool search --onlyvisible --name '^错误$' 2>/dev/null | head -n 1) &&
-                [ -n "$box" ]; then
-                # The fatal error's box, a process of its own that the program waits for.
+            elif [ -n "$box" ]; then
                 outcome=box
                 xdotool windowfocus --sync "$box" key Return
             else
+                # The window is mapped before it paints, and its first painting starts threads
+                # too: a start that fails there shows the box over the window. A window counts
+                # once it has stayed a second with no process of the program's beside it.
+                window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+                if [ -z "$children" ] && [ -n "$window" ]; then
+                    window_seen=$((window_seen + 1))
+                else
+                    window_seen=0
+                fi
+                [ "$window_seen" -le 10 ] || outcome=window
+            fi
+            if [ -z "$outcome" ]; then
                 tries=$((tries + 1))
                 [ "$tries" -le 300 ] || fail "$mib MiB: neither a window nor an end after 30 s"
                 sleep 0.1
