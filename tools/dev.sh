@@ -53,6 +53,9 @@ TEST_PACKAGES="$TEST_PACKAGES dbus dbus-daemon at-spi2-core python3-pyatspi"
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream man-db lintian"
 # The window under window managers that replace one another or end: icewm and fluxbox.
 TEST_PACKAGES="$TEST_PACKAGES icewm fluxbox"
+# The start-up scenarios tell the program's own error box from one a former start left, by its
+# parent (pgrep).
+TEST_PACKAGES="$TEST_PACKAGES procps"
 # The window as a native Wayland client: the weston compositor and Qt's Wayland plugin.
 TEST_PACKAGES="$TEST_PACKAGES weston qt6-wayland"
 # clang-tidy checks the core (tools/tidy.sh).
