@@ -339,19 +339,18 @@ def close_with_escape(app_process):
     check(status == 0, f"exit code {status} after Esc")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+def run_test(name, test, logs):
+    """Runs test(work, processes) in a work folder of its own, ends every process it started, and
+    says PASS or FAIL; on a Failure it prints what logs(work) gives, (title, text) pairs, and
+    exits with 1."""
     processes = []
     with tempfile.TemporaryDirectory() as work:
         try:
-            run(os.path.abspath(sys.argv[1]), work, processes)
+            test(work, processes)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
-            for name in sorted(os.listdir(work)):
-                if name.endswith(".log") and os.path.getsize(os.path.join(work, name)):
-                    with open(os.path.join(work, name), encoding="utf-8", errors="replace") as log:
-                        print(f"--- {name}\n{log.read()}", file=sys.stderr)
+            for title, text in logs(work):
+                print(f"--- {title}\n{text}", file=sys.stderr)
             sys.exit(1)
         finally:
             for process in reversed(processes):
@@ -361,7 +360,22 @@ def main():
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-    print("PASS: accessibility")
+    print(f"PASS: {name}")
+
+
+def every_log(work):
+    for name in sorted(os.listdir(work)):
+        path = os.path.join(work, name)
+        if name.endswith(".log") and os.path.getsize(path):
+            with open(path, encoding="utf-8", errors="replace") as log:
+                yield name, log.read()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    program = os.path.abspath(sys.argv[1])
+    run_test("accessibility", lambda work, processes: run(program, work, processes), every_log)
 
 
 if __name__ == "__main__":

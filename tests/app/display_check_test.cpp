@@ -33,6 +33,39 @@ void endAtFirstMessage(QtMsgType, const QMessageLogContext&, const QString& text
     std::_Exit(7);
 }
 
+// What a child process wrote on standard error and how it ended; `status` -1 where it could
+// not be started.
+struct ChildRun
+{
+    QByteArray written;
+    int status = -1;
+};
+
+// Runs `body` in a process of its own, forked, with standard error into a pipe; `body` ends
+// that process itself.
+template<class Body>
+ChildRun runInChild(Body body)
+{
+    ChildRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        body();
+        std::_Exit(99); // the body should not return
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; child > 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.written.append(buffer, n);
+    close(pipeEnds[0]);
+    if (child < 0 || waitpid(child, &run.status, 0) != child)
+        run.status = -1;
+    return run;
+}
+
 } // namespace
 
 class DisplayCheckTest : public QObject
@@ -131,29 +164,16 @@ void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory()
     QFETCH(long, headroomMib);
     QFETCH(QString, expected);
 
-    int pipeEnds[2];
-    QCOMPARE(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
+    const ChildRun run = runInChild([headroomMib] {
         if (headroomMib > 0)
             testing::LimitAddressSpace(headroomMib);
         const DisplayCheck check;
         qFatal("could not connect to display :99");
-    }
-    close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-
-    QVERIFY2(QString::fromUtf8(written).startsWith(expected), written.constData());
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 255); // -1
+    });
+    QVERIFY(run.status != -1);
+    QVERIFY2(QString::fromUtf8(run.written).startsWith(expected), run.written.constData());
+    QVERIFY(WIFEXITED(run.status));
+    QCOMPARE(WEXITSTATUS(run.status), 255); // -1
 }
 
 // A thread that cannot start, short of address space for its stack, while the check lives: the
@@ -162,12 +182,7 @@ void DisplayCheckTest::givingUpShortOfAddressSpaceIsMemory()
 // messages stay held. Run in a process of its own, limited and then ended by the handler.
 void DisplayCheckTest::threadNotStartedIsPassedOnAtOnce()
 {
-    int pipeEnds[2];
-    QCOMPARE(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
+    const ChildRun run = runInChild([] {
         qInstallMessageHandler(endAtFirstMessage);
         const DisplayCheck check;
         qWarning("held back while the check lives");
@@ -179,20 +194,13 @@ void DisplayCheckTest::threadNotStartedIsPassedOnAtOnce()
         thread.setStackSize(64U << 20);
         thread.start();
         std::_Exit(thread.isRunning() ? 4 : 0); // only where the warning was held
-    }
-    close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 7);
-    QVERIFY2(written.startsWith("QThread::start: Thread creation error"), written.constData());
-    QVERIFY(!written.contains("held back"));
+    });
+    QVERIFY(run.status != -1);
+    QVERIFY(WIFEXITED(run.status));
+    QCOMPARE(WEXITSTATUS(run.status), 7);
+    QVERIFY2(run.written.startsWith("QThread::start: Thread creation error"),
+             run.written.constData());
+    QVERIFY(!run.written.contains("held back"));
 }
 
 } // namespace pelmora

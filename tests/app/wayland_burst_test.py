@@ -19,15 +19,13 @@ Needs Xvfb, xdotool, weston, at-spi2-core, python3-pyatspi and a D-Bus session o
 
 import os
 import re
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_test import (  # noqa: E402
-    Failure, check, children, fake_desktop, find, press, start_accessibility_bus,
+    Failure, check, children, fake_desktop, find, press, run_test, start_accessibility_bus,
     start_x_server, text_of, wait_for,
 )
 
@@ -155,33 +153,23 @@ def run(program, work, processes, rounds):
     check(status == 0, f"exit code {status} after Esc")
 
 
+def last_lines(work):
+    """The ends of the compositor's and the program's logs: their states and errors."""
+    for name in ("weston.log", "protocol.log"):
+        path = os.path.join(work, name)
+        if os.path.exists(path):
+            lines = read(path).splitlines()
+            states = [line for line in lines if "xdg_toplevel" in line or "error" in line]
+            yield f"{name} (last lines)", "\n".join((states or lines)[-20:])
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
+    program = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 8
-    processes = []
-    with tempfile.TemporaryDirectory() as work:
-        try:
-            run(os.path.abspath(sys.argv[1]), work, processes, rounds)
-        except Failure as failure:
-            print(f"FAIL: {failure}", file=sys.stderr)
-            for name in ("weston.log", "protocol.log"):
-                path = os.path.join(work, name)
-                if os.path.exists(path):
-                    lines = read(path).splitlines()
-                    states = [line for line in lines if "xdg_toplevel" in line or "error" in line]
-                    print(f"--- {name} (last lines)\n" + "\n".join((states or lines)[-20:]),
-                          file=sys.stderr)
-            sys.exit(1)
-        finally:
-            for process in reversed(processes):
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-    print("PASS: wayland bursts")
+    run_test("wayland bursts", lambda work, processes: run(program, work, processes, rounds),
+             last_lines)
 
 
 if __name__ == "__main__":
