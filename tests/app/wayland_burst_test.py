@@ -161,6 +161,10 @@ def last_lines(work):
             lines = read(path).splitlines()
             states = [line for line in lines if "xdg_toplevel" in line or "error" in line]
             yield f"{name} (last lines)", "\n".join((states or lines)[-20:])
+    # The program's own lines, which are not the protocol's.
+    own = [line for line in read(os.path.join(work, "protocol.log")).splitlines()
+           if not line.startswith("[")]
+    yield "the program's own lines (last)", "\n".join(own[-15:])
 
 
 def main():
