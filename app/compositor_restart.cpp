@@ -32,11 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A restart that ends this soon after the window was kept counts as quick; a compositor that
-// ends every start (rather than answering a burst of keys, which can span several starts) is
-// left to end the program after this many quick restarts in a row, so that it cannot keep the
-// program starting for ever.
-constexpr auto kQuickRestart = std::chrono::seconds(10);
+// A restart that comes this soon after the window was kept counts as quick: the keys of one
+// burst reach the compositor within a second or so, and those still queued can end the next
+// start too. A compositor that ends every start is left to end the program after this many
+// quick restarts in a row, so that it cannot keep the program starting for ever.
+constexpr auto kQuickRestart = std::chrono::seconds(3);
 constexpr int kMostQuickRestarts = 10;
 
 std::atomic<MainWindow*> g_window {nullptr};

@@ -27,9 +27,9 @@ inline constexpr std::string_view kRestartArgument = "--pelmora-restart-with-tex
 // the window's thread: the toolkit reports the error on whichever thread met it, and a thread
 // other than the window's hands the restart to the window's thread and waits up to two seconds
 // for it, then restarts with the texts as they were at the window's last change of state. A
-// compositor that ends the connection within ten seconds of the window being kept, ten times in
-// a row, is left to end the program: one that refuses every start must not keep it starting for
-// ever.
+// compositor that ends the connection within three seconds of the window being kept, ten times
+// in a row, is left to end the program: one that refuses every start must not keep it starting
+// for ever.
 void KeepTextsAcrossCompositorErrors(MainWindow& window);
 
 // Run by the toolkit's message handler for every message: restarts where the message is the
