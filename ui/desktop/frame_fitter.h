@@ -42,8 +42,10 @@ namespace pelmora {
 // A Wayland compositor maximises, fullscreens or tiles a window whatever size limits the window
 // gave it, and ends the connection when a maximised window keeps a size other than the one it
 // was given; a client cannot refuse. There the window has no upper size limit: it takes the
-// size, asks at once to be normal again, and returns to its own size after any other change of
-// size that was not its own.
+// size, asks at once to be normal again, and returns to its own size once the compositor's
+// normal state arrives, whatever size comes with it, and after any other change of size that was
+// not its own. A compositor that ends the connection all the same, as weston does after a burst
+// of its keys, is met by the start routine (app/compositor_restart.h).
 class FrameFitter : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
