@@ -43,6 +43,8 @@ std::atomic<MainWindow*> g_window {nullptr};
 Clock::time_point g_keptSince;
 // The quick restarts in a row that led to this process.
 int g_quickRestarts = 0;
+// Whether a broken connection ends the program, which the toolkit can be asked to mend itself.
+bool g_waitsForBrokenConnection = true;
 // The texts as of the window's last change of state, for a restart that the window's thread
 // does not take over in time.
 std::atomic<int> g_lastTexts {-1};
@@ -112,6 +114,19 @@ bool parseNumber(std::string_view text, int& number)
     return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && number >= 0;
 }
 
+// Whether the toolkit is about to end the process for the compositor's end of the connection.
+// A compositor that ends it for a protocol error can close it before the error is read, and
+// the toolkit then says the connection broke, as for a compositor that ended; started anew,
+// the program finds no display there and says so. Where the user asked the toolkit to connect
+// again after a compositor's end (QT_WAYLAND_RECONNECT), it does so itself after that line.
+bool endsTheConnection(const QString& message)
+{
+    if (message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")))
+        return true;
+    return g_waitsForBrokenConnection &&
+        message.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
 void makeUserEnvironment()
 {
     for (char** entry = environ; *entry; ++entry) {
@@ -168,6 +183,7 @@ void KeepTextsAcrossCompositorErrors(MainWindow& window)
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     makeUserEnvironment();
+    g_waitsForBrokenConnection = !qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
     new StateWatch(&window);
     QObject::connect(&window, &QObject::destroyed, [] { g_window = nullptr; });
     g_keptSince = Clock::now();
@@ -176,8 +192,7 @@ void KeepTextsAcrossCompositorErrors(MainWindow& window)
 
 void RestartOnCompositorError(const QString& message)
 {
-    if (!g_window.load() ||
-        !message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")))
+    if (!g_window.load() || !endsTheConnection(message))
         return;
     if (g_quickRestarts >= kMostQuickRestarts && Clock::now() - g_keptSince < kQuickRestart)
         return;
