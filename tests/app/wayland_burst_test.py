@@ -91,6 +91,12 @@ def run(program, work, processes, rounds):
         frame = next((c for c in children(app) if c.getRole() == pyatspi.ROLE_FRAME), None)
         if frame is None or len(children(frame)) != 10:
             return None
+        try:
+            return found(frame)
+        except Failure:  # a tree still being built
+            return None
+
+    def found(frame):
         return {
             "input": find(frame, pyatspi.ROLE_TEXT, "输入文字"),
             "output": find(frame, pyatspi.ROLE_TEXT, "拼音结果"),
@@ -101,7 +107,8 @@ def run(program, work, processes, rounds):
                               and c.name not in ("转换", "↓复制", "↑复制")),
         }
 
-    window = wait_for("the program on the accessibility bus", controls)
+    # A program just started registers on the bus while its first windows are made.
+    window = wait_for("the program on the accessibility bus", controls, timeout=60)
     window["input"].queryEditableText().setTextContents(INPUT)
     wait_for("the input", lambda: text_of(window["input"]) == INPUT)
     press(window["separator"])
