@@ -115,8 +115,16 @@ def run(program, work, processes, rounds):
     wait_for("the open editor",
              lambda: window["editor"].getState().contains(pyatspi.STATE_SHOWING))
     window["editor"].queryEditableText().setTextContents(SEPARATOR)
+    wait_for("the separator typed", lambda: text_of(window["editor"]) == SEPARATOR)
+    # Taking the focus away stores the separator, as a click elsewhere does.
+    window["input"].queryComponent().grabFocus()
+    wait_for("the label naming the separator", lambda: window["separator"].name == SEPARATOR)
     press(window["convert"])
-    wait_for("the result", lambda: text_of(window["output"]).startswith("-han-zi-wen-ben"))
+
+    try:
+        wait_for("the result", lambda: text_of(window["output"]).startswith("-han-zi-wen-ben"))
+    except Failure:
+        raise Failure(f"the result: the output box holds {text_of(window['output'])[:40]!r}")
     texts = (text_of(window["input"]), text_of(window["output"]), window["separator"].name)
     check(texts[2] == SEPARATOR, f"the separator label says {texts[2]!r}")
     # By now the window has been fitted to its frame.
