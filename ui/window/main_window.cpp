@@ -209,6 +209,11 @@ bool MainWindow::event(QEvent* event)
         QWidget* last = focusWidget();
         if (last && last != this && !last->isVisible())
             编辑框1->setFocus(Qt::ActiveWindowFocusReason);
+        // The focus moved away from the editor while the window was inactive (an assistive
+        // technology can open the editor and move the focus before the window is ever
+        // active): the editor never had the focus and so never hears it go.
+        if (编辑框3->isVisible() && focusWidget() != 编辑框3)
+            RunHandler([this] { CloseSeparatorEditor(编辑框3, 标签2); });
     }
     return QWidget::event(event);
 }
@@ -253,6 +258,13 @@ void MainWindow::onCreated()
 
 void MainWindow::onConvertClicked()
 {
+    // A click takes the focus at its press, which ends the separator's editing before the
+    // click arrives here; a press that takes no focus (an assistive technology's action)
+    // ends it here, as the click would have.
+    if (编辑框3->isVisible()) {
+        按钮1->setFocus(Qt::OtherFocusReason);
+        CloseSeparatorEditor(编辑框3, 标签2);
+    }
     SetText(编辑框2, GbkText());
     // Get text, ConvertText and set text, a piece of the input at a time, so that a large text
     // is never held whole in more forms than the two boxes' own.

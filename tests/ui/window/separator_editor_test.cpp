@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <memory>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -49,6 +51,8 @@ private slots:
     void editorPastesByTheBoxesRule_data();
     void editorPastesByTheBoxesRule();
     void convertPressedFromTheOpenEditorUsesTheNewSeparator();
+    void convertPressedWithoutTheFocusUsesTheNewSeparator();
+    void editorLeftBeforeTheWindowWasActiveClosesOnActivation();
     void switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox();
     void escapeInTheEditorClosesTheWindow();
     void separatorHasNoLengthLimit();
@@ -58,6 +62,7 @@ private:
     void showAndWait();
     void perform(const QString& action);
     void typeText(const QString& text);
+    static void activateAnotherWindow(QWidget& other);
     QString separatorText() const { return FromGbkText(Separator); }
 
     std::unique_ptr<MainWindow> m_window;
@@ -97,6 +102,14 @@ void SeparatorEditorTest::typeText(const QString& text)
     for (const char32_t c : text.toUcs4())
         QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1),
                             Qt::NoModifier);
+}
+
+void SeparatorEditorTest::activateAnotherWindow(QWidget& other)
+{
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
 }
 
 // One step of what the user does: "open" (click the separator label), "type:<text>",
@@ -537,16 +550,52 @@ void SeparatorEditorTest::convertPressedFromTheOpenEditorUsesTheNewSeparator()
     QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
 }
 
+void SeparatorEditorTest::convertPressedWithoutTheFocusUsesTheNewSeparator()
+{
+    // A screen reader's press, the button's own action, moves the focus only within an active
+    // window; everything here happens over the accessibility bus while another window is active.
+    QWidget other;
+    activateAnotherWindow(other);
+    perform(QStringLiteral("open"));
+    m_window->编辑框3->setText(QStringLiteral("-"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(m_window->按钮1);
+    QVERIFY(button && button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QVERIFY(QTest::qWaitFor([this] { return !m_window->编辑框2->toPlainText().isEmpty(); }));
+    QCOMPARE(m_window->编辑框2->toPlainText(), QStringLiteral("-ni-hao"));
+    QCOMPARE(separatorText(), QStringLiteral("-"));
+    QCOMPARE(m_window->标签2->caption(), QStringLiteral("-"));
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QCOMPARE(m_window->focusWidget(), m_window->按钮1);
+}
+
+void SeparatorEditorTest::editorLeftBeforeTheWindowWasActiveClosesOnActivation()
+{
+    QWidget other;
+    activateAnotherWindow(other);
+
+    // All of it over the accessibility bus, as it can be before the window is ever active.
+    perform(QStringLiteral("open"));
+    QVERIFY(m_window->编辑框3->isVisible());
+    m_window->编辑框3->setText(QStringLiteral("-"));
+    m_window->编辑框1->setFocus(Qt::OtherFocusReason);
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(separatorText(), QStringLiteral("-"));
+    QCOMPARE(m_window->标签2->caption(), QStringLiteral("-"));
+    QVERIFY(!m_window->编辑框3->isVisible());
+    QCOMPARE(QApplication::focusWidget(), m_window->编辑框1);
+}
+
 void SeparatorEditorTest::switchingWindowsClosesTheEditorAndTheFocusComesBackToTheInputBox()
 {
     perform(QStringLiteral("open"));
     perform(QStringLiteral("type:-"));
 
     QWidget other;
-    other.setWindowTitle(QStringLiteral("another program"));
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    activateAnotherWindow(other);
 
     QCOMPARE(separatorText(), QStringLiteral("-"));
     QCOMPARE(m_window->标签2->caption(), QStringLiteral("-"));
