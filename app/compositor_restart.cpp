@@ -25,8 +25,6 @@
 #include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
 
-extern char** environ;
-
 namespace pelmora {
 namespace {
 
@@ -129,19 +127,7 @@ bool endsTheConnection(const QString& message)
 
 void makeUserEnvironment()
 {
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view variable(*entry);
-        const std::string_view name = variable.substr(0, variable.find('='));
-        bool changed = false;
-        for (const ChildVariable& child : ChildVariables())
-            changed = changed || child.name == name;
-        if (!changed)
-            g_environment.emplace_back(variable);
-    }
-    for (const ChildVariable& child : ChildVariables()) {
-        if (child.value)
-            g_environment.push_back(child.name + '=' + *child.value);
-    }
+    g_environment = EnvironmentForChildren();
     for (std::string& variable : g_environment)
         g_environmentPointers.push_back(variable.data());
     g_environmentPointers.push_back(nullptr);

@@ -291,6 +291,15 @@ void StartEnvironmentTest::waylandFrameWait()
     QCOMPARE(children.has_value(), !user.isEmpty());
     if (children)
         QCOMPARE(QByteArray::fromStdString(*children), user);
+    // And so does a program started with the whole environment (the program itself, started
+    // anew): the variable once, with the user's value, or not at all.
+    const std::string prefix = std::string(kVariable) + '=';
+    QList<QByteArray> entries;
+    for (const std::string& entry : EnvironmentForChildren()) {
+        if (entry.starts_with(prefix))
+            entries.append(QByteArray::fromStdString(entry.substr(prefix.size())));
+    }
+    QCOMPARE(entries, user.isEmpty() ? QList<QByteArray>() : QList<QByteArray> {user});
 }
 
 } // namespace pelmora

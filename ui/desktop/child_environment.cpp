@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+extern char** environ;
+
 namespace pelmora {
 namespace {
 
@@ -47,6 +49,21 @@ std::optional<std::string> ValueForChildren(std::string_view name)
         return variable->value;
     const char* value = std::getenv(std::string(name).c_str());
     return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::vector<std::string> EnvironmentForChildren()
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!find(variable.substr(0, variable.find('='))))
+            environment.emplace_back(variable);
+    }
+    for (const ChildVariable& child : variables()) {
+        if (child.value)
+            environment.push_back(child.name + '=' + *child.value);
+    }
+    return environment;
 }
 
 } // namespace pelmora

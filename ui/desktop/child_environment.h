@@ -30,4 +30,9 @@ void SetForThisProcessOnly(const char* name, const char* value);
 // What a program started now finds in `name`.
 [[nodiscard]] std::optional<std::string> ValueForChildren(std::string_view name);
 
+// The whole environment a program started now gets, as "name=value" entries: this process's
+// own, with each of ChildVariables as the user gave it. Reads the environment, so call it only
+// while no other thread changes it.
+[[nodiscard]] std::vector<std::string> EnvironmentForChildren();
+
 } // namespace pelmora
