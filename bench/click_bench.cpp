@@ -15,6 +15,11 @@
 // one unbroken run of letters or words of letters with a space after each.
 // LargeResult/10MB/<action>: scrolling, selecting all and copying, by Ctrl+C and by "↓复制",
 // with 10 MB of letters in one run in the output box.
+// KeepTexts/<step>/<MB>: what a restart after the compositor ended the connection does with a
+// text of 1, 4 or 10 million bytes in one unbroken run of letters in each box: "store" reads
+// the window's texts into the bytes handed to the new start (done at each change of the
+// window's state on Wayland too), "restore" reads them back into the window, with the layout
+// and the paint of both boxes.
 //
 // After the table it prints the goals, each a ratio within this run.
 
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +47,7 @@
 #include "ui/boundary/control_text.h"
 #include "ui/window/main_window.h"
 #include "ui/window/separator.h"
+#include "ui/window/window_texts.h"
 
 namespace pelmora {
 namespace {
@@ -122,6 +129,39 @@ void SetInput(benchmark::State& state, MainWindow* window, const std::string& te
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+void KeepTexts(benchmark::State& state, MainWindow* window, std::size_t bytes,
+               const std::string& step)
+{
+    const GbkText text(letters(bytes, false));
+    SetText(window->编辑框1, text);
+    SetText(window->编辑框2, text);
+    const std::string stored = SerializeWindowTexts(ReadWindowTexts(*window));
+    for (auto _ : state) {
+        if (step == "store") {
+            benchmark::DoNotOptimize(SerializeWindowTexts(ReadWindowTexts(*window)));
+            continue;
+        }
+        // Into empty boxes, as in the window of a new start.
+        state.PauseTiming();
+        SetText(window->编辑框1, GbkText());
+        SetText(window->编辑框2, GbkText());
+        showSettled(window->编辑框1);
+        showSettled(window->编辑框2);
+        state.ResumeTiming();
+        const std::optional<WindowTexts> texts = ParseWindowTexts(stored);
+        if (!texts) {
+            state.SkipWithError("the stored texts do not parse");
+            break;
+        }
+        RestoreWindowTexts(*window, *texts);
+        showSettled(window->编辑框1);
+        showSettled(window->编辑框2);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stored.size()));
+    SetText(window->编辑框1, GbkText());
+    SetText(window->编辑框2, GbkText());
+}
+
 // What the user does next with a result of 10 MB in one unbroken run: each action, with the
 // paint and the events that follow it.
 void WithLargeResult(benchmark::State& state, MainWindow* window, const std::string& action)
@@ -199,6 +239,11 @@ std::string setName(const char* shape, int megabytes)
     return std::string("SetInput/") + shape + "/" + std::to_string(megabytes) + "MB";
 }
 
+std::string keepName(const char* step, int megabytes)
+{
+    return std::string("KeepTexts/") + step + "/" + std::to_string(megabytes) + "MB";
+}
+
 void printGoal(const std::string& what, double value, const char* unit, double limit)
 {
     std::printf("  %-62s %8.3f%s  goal <= %g%s  %s\n", what.c_str(), value, unit, limit, unit,
@@ -242,17 +287,29 @@ void printGoals(const GoalReporter& results)
                           "x", 2.3);
         }
     }
-    for (const char* shape : {"run", "words"}) {
+    // A new start fills two empty boxes, which is what it costs: nothing of its own beyond.
+    for (const int megabytes : kSetMegabytes) {
+        const auto* restore = results.find(keepName("restore", megabytes));
+        const auto* set = results.find(setName("run", megabytes));
+        if (restore && set)
+            printGoal("restore / two boxes set, " + std::to_string(megabytes) + " MB",
+                      restore->cpuMilliseconds / (2 * set->cpuMilliseconds), "x", 1.2);
+    }
+    const auto printSizeGoals = [&results](const auto& name, const char* variant) {
         for (std::size_t i = 1; i < std::size(kSetMegabytes); ++i) {
-            const auto* smaller = results.find(setName(shape, kSetMegabytes[i - 1]));
-            const auto* larger = results.find(setName(shape, kSetMegabytes[i]));
+            const auto* smaller = results.find(name(variant, kSetMegabytes[i - 1]));
+            const auto* larger = results.find(name(variant, kSetMegabytes[i]));
             if (smaller && larger)
-                printGoal("per doubling, " + setName(shape, kSetMegabytes[i]),
+                printGoal("per doubling, " + name(variant, kSetMegabytes[i]),
                           perDoubling(smaller->cpuMilliseconds, larger->cpuMilliseconds,
                                       kSetMegabytes[i - 1], kSetMegabytes[i]),
                           "x", 2.3);
         }
-    }
+    };
+    for (const char* shape : {"run", "words"})
+        printSizeGoals(setName, shape);
+    for (const char* step : {"store", "restore"})
+        printSizeGoals(keepName, step);
 }
 
 } // namespace
@@ -302,6 +359,15 @@ int main(int argc, char** argv)
                                      WithLargeResult, &window, std::string(action))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+
+    for (const int megabytes : kSetMegabytes) {
+        for (const char* step : {"store", "restore"}) {
+            benchmark::RegisterBenchmark(keepName(step, megabytes).c_str(), KeepTexts, &window,
+                                         std::size_t(megabytes) * 1000 * 1000, std::string(step))
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
 
     GoalReporter reporter;
